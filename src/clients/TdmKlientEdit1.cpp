@@ -9,6 +9,7 @@
 #include "data/DataSet.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
+#include "data/DocumentPaths.h"
 #include "data/FieldTextRules.h"
 #include "data/FilterBuilder.h"
 #include "data/MainServices.h"
@@ -26,24 +27,6 @@ int s_instances = 0;
 
 const QString Kliendid = QStringLiteral("Kliendid");
 
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || !a.isValid() || b.isNull() || !b.isValid())
-        return (a.isNull() || !a.isValid()) == (b.isNull() || !b.isValid());
-    return a.toString() == b.toString();
-}
-
-// Windows forms of a name: a drive letter with its colon, or a network name.
-bool isWindowsFull(const QString &name)
-{
-    return (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter()) ||
-           name.startsWith(QStringLiteral("\\\\"));
-}
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
 
 } // namespace
 
@@ -52,7 +35,6 @@ TdmKlientEdit1::TdmKlientEdit1(data::TData1 &data, QObject *parent)
     , m_data(data)
     , m_prefix(QStringLiteral("dmKlientEdit%1.").arg(++s_instances))
 {
-    DocumentTypes = {QStringLiteral("file"), QStringLiteral("web")};
     setUpClient();
     setUpDetails();
 }
@@ -170,13 +152,6 @@ DataSet *TdmKlientEdit1::pageDataSet(int page) const
     }
 }
 
-void TdmKlientEdit1::refuse(const QString &message, const QString &caption)
-{
-    if (m_data.ui())
-        m_data.ui()->showMessage(message, caption);
-    throw data::Abort();
-}
-
 void TdmKlientEdit1::setUpClient()
 {
     const QString select = QStringLiteral("select K1.*, K2.KLINIMI AS EMAFIRMANIMI\n"
@@ -203,7 +178,7 @@ void TdmKlientEdit1::setUpClient()
 
     // Another country: the places of the old one no longer fit.
     client.defineField(QStringLiteral("RIIKID")).onValidate = [](Field &f, const QVariant &value) {
-        if (sameValue(f.value(), value))
+        if (data::SameFieldValue(f.value(), value))
             return;
         DataSet &d = f.dataSet();
         for (const char *name : {"LINNVALDKOOD", "LINNVALDNIMI", "LINNVALDKOOD2", "LINNVALDNIMI2"})
@@ -251,15 +226,8 @@ void TdmKlientEdit1::setUpDetails()
     };
 
     // Page 0: contact persons, new ones at the end.
-    m_persons = makeDataSet(QStringLiteral("taKliKontaktIsikud"),
-                            QStringLiteral("select * from KLIKISIK where KLIKOOD = :KLIKOOD\norder by KLIKISIKKOOD\n"));
-    data::TData1::MakeEditable(*m_persons, QStringLiteral("KLIKISIK"),
-                               {"KLIKISIKKOOD", "KLIKOOD", "KONTAKTISIKNIMI", "KONTAKTISIKTEL", "KONTAKTISIKTEL2",
-                                "KONTAKTISIKFAX", "KONTAKTISIKEMAIL", "KONTAKTISIKKOMMENT", "AMETID",
-                                "KONTAKTISIKAKTIIVNE", "KISIKTELTRIM", "KISIKTEL2TRIM", "KISIKUKOOD", "KISIKPAKKUMOK"},
-                               {QStringLiteral("KLIKISIKKOOD")}, QStringLiteral("KLIKISIK_KLIKISIKKOOD_GEN"));
-    m_persons->setMasterSource(m_dsKlient.get());
-    m_data.AttachContactPersonRules(*m_persons);
+    m_persons = makeDataSet(QStringLiteral("taKliKontaktIsikud"), QString());
+    m_data.DefineClientPersons(*m_persons, m_dsKlient.get());
 
     // Pages 1 and 2: planned and past contacts, read only.
     m_plans = makeDataSet(QStringLiteral("taKliJargmKontaktid"),
@@ -271,81 +239,13 @@ void TdmKlientEdit1::setUpDetails()
                                             "ORDER BY KONTAKTKUUP DESC, KONTAKTKELL DESC\n"));
     m_contacts->setMasterSource(m_dsKlient.get());
 
-    // Page 3: products in use.
-    m_products = makeDataSet(QStringLiteral("taTootedKliendil"),
-                             QStringLiteral("select * from KLITOODE where KliKood = :KLIKOOD\n"
-                                            "order by KLITOODEID, KLITOODEALATESKUUP, KLITOODEKUNIKUUP\n"));
-    data::TData1::MakeEditable(*m_products, QStringLiteral("KLITOODE"),
-                               {"KLITOODEID", "KLIKOOD", "TOOTEGRID", "TOOTEID", "TOOTELISAID", "KLITOODEALATESKUUP",
-                                "KLITOODEKUNIKUUP", "KLITOODEKOGUS", "KLITOODEKOMMENT", "TOOTEUUDISEDOK"},
-                               {QStringLiteral("KLITOODEID")}, QStringLiteral("KLITOODE_KLITOODEID_GEN"));
-    m_products->defineField(QStringLiteral("KLITOODEKOGUS")).setDefaultValue(1);
-    m_products->defineField(QStringLiteral("TOOTEUUDISEDOK")).setDefaultValue(QStringLiteral("Y"));
-    m_products->defineField(QStringLiteral("TOOTEGRID")).setRequired(true);
-    m_products->defineField(QStringLiteral("TOOTEID")).setRequired(true);
-    // A product and its refinement belong to their group: another group drops them.
-    m_products->field(QStringLiteral("TOOTEGRID")).onValidate = [](Field &f, const QVariant &value) {
-        if (sameValue(f.value(), value))
-            return;
-        DataSet &d = f.dataSet();
-        for (const char *name : {"TOOTEID", "TOOTENIMI", "TOOTELISAID", "TOOTELISANIMI"})
-            if (Field *other = d.findField(QString::fromLatin1(name)); other && !other->isNull())
-                other->setValue(QVariant());
-    };
-    lookups(*m_products, {"TOOTEGRNIMI", "TOOTENIMI", "TOOTEID", "TOOTELISANIMI"});
-    detail(*m_products);
-
-    // Page 4: classifiers.
-    const QString classifierColumns = QStringLiteral(
-        "select KL1KLI.*, (select g.KL1GRNIMI from KL1GR g where g.KL1GRID = KL1KLI.KL1GRID) as KL1GRNIMI, "
-        "(select c.KL1NIMI from KLASSIF1 c where c.KL1ID = KL1KLI.KL1ID) as KL1NIMI\nfrom KL1KLI ");
-    // Joins rather than sub-selects: the group filter goes into the statement's own where clause.
-    m_classifiers =
-        makeDataSet(QStringLiteral("taKlassif1Kli"),
-                    QStringLiteral("select KL1KLI.*, G.KL1GRNIMI, C.KL1NIMI\nfrom KL1KLI\n"
-                                   "left join KL1GR G on G.KL1GRID = KL1KLI.KL1GRID\n"
-                                   "left join KLASSIF1 C on C.KL1ID = KL1KLI.KL1ID\n"
-                                   "where KL1KLI.KLIKOOD = :KLIKOOD\norder by KL1KLI.KL1GRID, KL1KLI.KL1ID\n"));
-    data::TData1::MakeEditable(*m_classifiers, QStringLiteral("KL1KLI"),
-                               {"KLIKOOD", "KL1GRID", "KL1ID", "KL1KLIKOMMENT"}, {"KLIKOOD", "KL1GRID", "KL1ID"});
-    m_classifiers->setRefreshSql(classifierColumns +
-                                 QStringLiteral("where KLIKOOD = :KLIKOOD and KL1GRID = :KL1GRID and KL1ID = :KL1ID"));
-    for (const char *name : {"KL1GRNIMI", "KL1NIMI"})
-        m_classifiers->defineField(QString::fromLatin1(name), fb::FieldKind::Text, Field::Kind::Computed);
-    m_classifiers->defineField(QStringLiteral("KL1GRID")).setRequired(true);
-    m_classifiers->defineField(QStringLiteral("KL1ID")).setRequired(true);
-    m_classifiers->field(QStringLiteral("KL1GRID")).onValidate = [](Field &f, const QVariant &value) {
-        if (sameValue(f.value(), value))
-            return;
-        DataSet &d = f.dataSet();
-        for (const char *name : {"KL1ID", "KL1NIMI"})
-            if (Field *other = d.findField(QString::fromLatin1(name)); other && !other->isNull())
-                other->setValue(QVariant());
-    };
-    lookups(*m_classifiers, {"KL1GRNIMI", "KL1NIMI"});
-    detail(*m_classifiers);
-
-    // Page 5: documents.
-    m_documents = makeDataSet(QStringLiteral("taKliendiDokum"),
-                              QStringLiteral("select * from KLIDOKUM where KLIKOOD = :KLIKOOD\norder by KLIDOKID\n"));
-    data::TData1::MakeEditable(
-        *m_documents, QStringLiteral("KLIDOKUM"),
-        {"KLIDOKID", "KLIKOOD", "KLIDOKTYYP", "KLIDOKFILENAME", "KLIDOKKOMMENT", "KLIDOKASUKOHT"},
-        {QStringLiteral("KLIDOKID")}, QStringLiteral("KLIDOKUM_KLIDOKID_GEN"));
-    m_documents->defineField(QStringLiteral("KLIDOKTYYP")).setDefaultValue(DocumentTypes.first());
-    m_documents->defineField(QStringLiteral("KLIDOKFILENAME")).setRequired(true);
-    m_documents->field(QStringLiteral("KLIDOKTYYP")).onSetText = [this](Field &f, const QString &text) {
-        QString type = text.trimmed().toLower();
-        if (type.isEmpty())
-            type = DocumentTypes.first();
-        if (DocumentTypes.contains(type))
-            f.setValue(type);
-    };
-    m_documents->field(QStringLiteral("KLIDOKFILENAME")).onSetText = [this](Field &f, const QString &text) {
-        const QString stored = StoreDocumentPath(text, f.dataSet().field(QStringLiteral("KLIDOKTYYP")).asString());
-        f.setValue(stored.isEmpty() ? QVariant() : QVariant(stored));
-    };
-    detail(*m_documents);
+    // Pages 3 to 5: products in use, classifiers, documents.
+    m_products = makeDataSet(QStringLiteral("taTootedKliendil"), QString());
+    m_data.DefineClientProducts(*m_products, m_dsKlient.get());
+    m_classifiers = makeDataSet(QStringLiteral("taKlassif1Kli"), QString());
+    m_data.DefineClientClassifiers(*m_classifiers, m_dsKlient.get());
+    m_documents = makeDataSet(QStringLiteral("taKliendiDokum"), QString());
+    m_data.DefineClientDocuments(*m_documents, m_dsKlient.get());
 
     // Page 6: sales per period.
     m_sales =
@@ -382,22 +282,8 @@ void TdmKlientEdit1::setUpDetails()
     });
 
     // Page 7: the client's agents.
-    m_agents = makeDataSet(QStringLiteral("taKliendiAgendid"),
-                           QStringLiteral("select * from KLIAGENT where KLIKOOD = :KLIKOOD\norder by AGENTKOOD\n"));
-    data::TData1::MakeEditable(*m_agents, QStringLiteral("KLIAGENT"), {"KLIKOOD", "AGENTKOOD", "AGENTVASTUTAV"},
-                               {"KLIKOOD", "AGENTKOOD"});
-    m_agents->defineField(QStringLiteral("AGENTVASTUTAV")).setDefaultValue(QString::fromLatin1(data::TData1::No));
-    m_agents->defineField(QStringLiteral("AGENTKOOD")).setRequired(true);
-    lookups(*m_agents, {"AGENTNIMI"});
-    detail(*m_agents);
-    // Below level 3 an agent answers for the own row of an own client only.
-    auto ownAgentRow = [this](DataSet &d) {
-        const data::Session &s = m_data.session();
-        if (s.Level <= 2 && d.field(QStringLiteral("AGENTKOOD")).asInt() != s.AgentCode)
-            refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma andmeid !")), Translate(Kliendid));
-    };
-    m_agents->beforeEdit.push_back(ownAgentRow);
-    m_agents->beforeDelete.push_back(ownAgentRow);
+    m_agents = makeDataSet(QStringLiteral("taKliendiAgendid"), QString());
+    m_data.DefineClientAgents(*m_agents, m_dsKlient.get());
 }
 
 void TdmKlientEdit1::applyFilters()
@@ -569,83 +455,28 @@ bool TdmKlientEdit1::CanDelete(bool allowed)
 void TdmKlientEdit1::CheckOwnForCommand()
 {
     if (m_data.session().Level <= 2 && !IsOwn())
-        refuse(Translate(QStringLiteral("Agendile lubatud vaid omad kliendid !")), Caption());
+        m_data.Refuse(Translate(QStringLiteral("Agendile lubatud vaid omad kliendid !")), Caption());
 }
 
 QString TdmKlientEdit1::DocumentsRoot() const
 {
-    return m_data.GetParameter(QString::fromLatin1(ProgramParameters::DocumentsRootDirectory)).trimmed();
+    return m_data.DocumentsRoot();
 }
-
-bool TdmKlientEdit1::IsFullPath(const QString &name)
-{
-    const QString n = name.trimmed();
-    return n.startsWith(QLatin1Char('/')) || isWindowsFull(n);
-}
-
-QString TdmKlientEdit1::JoinPath(const QString &root, const QString &name)
-{
-    QString r = root.trimmed();
-    QString n = name.trimmed();
-    if (r.isEmpty())
-        return n;
-    if (n.isEmpty())
-        return r;
-    // The root's own kind of separator; exactly one between the two.
-    const QChar separator = isWindowsFull(r) || (r.contains(QLatin1Char('\\')) && !r.contains(QLatin1Char('/')))
-                                ? QLatin1Char('\\')
-                                : QLatin1Char('/');
-    while (r.size() > 1 && isSeparator(r.back()))
-        r.chop(1);
-    while (!n.isEmpty() && isSeparator(n.front()))
-        n.remove(0, 1);
-    if (r.size() == 1 && isSeparator(r.front()))
-        return r + n;
-    return r + separator + n;
-}
-
-namespace {
-
-// A full name in the form other workstations reach it by; names in Windows form stay as written.
-QString networkForm(const QString &full)
-{
-    return full.startsWith(QLatin1Char('/')) ? data::TData1::ToNetworkPath(full) : full;
-}
-
-} // namespace
 
 QString TdmKlientEdit1::StoreDocumentPath(const QString &name, const QString &type) const
 {
-    const QString text = name.trimmed();
-    const QString kind = type.trimmed().toLower();
-    if (text.isEmpty() || !(kind.isEmpty() || kind == QLatin1String("file")))
-        return text;
-    const QString root = DocumentsRoot();
-    const QString full = networkForm(IsFullPath(text) ? text : JoinPath(root, text));
-    if (root.isEmpty())
-        return full;
-    QString rootFull = networkForm(root);
-    while (rootFull.size() > 1 && isSeparator(rootFull.back()))
-        rootFull.chop(1);
-    // Under the root only on a folder boundary: "/x/docs" holds "/x/docs/a.pdf", not "/x/docs2/a.pdf".
-    const Qt::CaseSensitivity cs = isWindowsFull(rootFull) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (full.size() > rootFull.size() + 1 && full.startsWith(rootFull, cs) && isSeparator(full.at(rootFull.size())))
-        return full.mid(rootFull.size() + 1);
-    return full;
+    return data::DocumentPaths::Store(name, type, DocumentsRoot());
 }
 
 QString TdmKlientEdit1::ResolveDocumentPath(const QString &name, const QString &type) const
 {
-    const QString kind = type.trimmed().toLower();
-    if (!(kind.isEmpty() || kind == QLatin1String("file")))
-        return name;
-    const QString root = DocumentsRoot();
-    if (root.isEmpty() || IsFullPath(name))
-        return name;
-    if (name.trimmed().isEmpty())
-        return root;
-    return JoinPath(root, name);
+    return data::DocumentPaths::Resolve(name, type, DocumentsRoot());
 }
+
+
+
+
+
 
 QString TdmKlientEdit1::CurrentDocumentPath() const
 {

@@ -84,13 +84,10 @@ public:
     // Refuses with "Agendile lubatud vaid omad kliendid !" under the card's caption.
     void CheckOwnForCommand();
 
-    // Documents: "file" and "web".
-    QStringList DocumentTypes;
+    // Documents (of the types of data::DocumentPaths::Types()).
     QString DocumentsRoot() const;
     QString StoreDocumentPath(const QString &name, const QString &type) const;
     QString ResolveDocumentPath(const QString &name, const QString &type) const;
-    static bool IsFullPath(const QString &name);
-    static QString JoinPath(const QString &root, const QString &name);
     // The current document's full path (for opening and attaching); empty without one.
     QString CurrentDocumentPath() const;
     void OpenCurrentDocument();
@@ -128,7 +125,6 @@ private:
     void setUpClient();
     void setUpDetails();
     void applyFilters();
-    void refuse(const QString &message, const QString &caption);
     void clientSaved();
     void closePages();
     QString askDocumentFile();

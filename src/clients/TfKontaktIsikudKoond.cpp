@@ -202,15 +202,5 @@ void TfKontaktIsikudKoond::PlanContact()
 
 void TfKontaktIsikudKoond::SelectClient()
 {
-    data::DataSet *list = context().data ? context().data->dataSet(QStringLiteral("taKliendidL")) : nullptr;
-    if (!list || !ui())
-        return;
-    data::RecordChoice choice;
-    choice.caption = Translate(QStringLiteral("Kliendi valik"));
-    choice.dataSet = list;
-    choice.keyField = QStringLiteral("KLIKOOD");
-    choice.currentKey = m_client->keyValue();
-    QString key;
-    if (ui()->selectRecord(choice, key))
-        m_client->setKeyValue(key);
+    m_client->chooseFromList(ui(), Translate(QStringLiteral("Kliendi valik")));
 }

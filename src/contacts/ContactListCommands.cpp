@@ -17,11 +17,6 @@ bool onRow(const data::DataSet &list)
     return list.isActive() && !list.isEmpty() && list.currentRow() >= 0;
 }
 
-int intOf(const data::DataSet &list, const char *field)
-{
-    return static_cast<int>(list.field(QString::fromLatin1(field)).asInt());
-}
-
 QString textOf(const data::DataSet &list, const char *field)
 {
     return list.field(QString::fromLatin1(field)).asString();
@@ -34,23 +29,23 @@ const QString ContactListCommands::PrintOrder = QStringLiteral("JKONTAKTKUUP;JKO
 void ContactListCommands::OpenPlan(data::TData1 &module, const data::DataSet &plans)
 {
     if (data::MainServices *main = module.mainServices(); main && onRow(plans))
-        main->OpenNextContact(intOf(plans, "JKONTAKTID"));
+        main->OpenNextContact(data::IntOf(plans, "JKONTAKTID"));
 }
 
 void ContactListCommands::RegisterContact(data::TData1 &module, const data::DataSet &plans)
 {
     data::MainServices *main = module.mainServices();
-    if (!main || !onRow(plans) || intOf(plans, "KLIKOOD") <= 0)
+    if (!main || !onRow(plans) || data::IntOf(plans, "KLIKOOD") <= 0)
         return;
-    main->RegisterContact(intOf(plans, "KLIKOOD"), intOf(plans, "AGENTKOOD"), textOf(plans, "AGENTNIMI"),
-                          textOf(plans, "KONTAKTISIKNIMI"), textOf(plans, "KLINIMI"), intOf(plans, "JKONTAKTID"),
-                          intOf(plans, "KLIKISIKKOOD"));
+    main->RegisterContact(data::IntOf(plans, "KLIKOOD"), data::IntOf(plans, "AGENTKOOD"), textOf(plans, "AGENTNIMI"),
+                          textOf(plans, "KONTAKTISIKNIMI"), textOf(plans, "KLINIMI"), data::IntOf(plans, "JKONTAKTID"),
+                          data::IntOf(plans, "KLIKISIKKOOD"));
 }
 
 void ContactListCommands::ShowClient(data::TData1 &module, const data::DataSet &list)
 {
-    if (data::MainServices *main = module.mainServices(); main && onRow(list) && intOf(list, "KLIKOOD") > 0)
-        main->OpenClientCard(intOf(list, "KLIKOOD"), 0);
+    if (data::MainServices *main = module.mainServices(); main && onRow(list) && data::IntOf(list, "KLIKOOD") > 0)
+        main->OpenClientCard(data::IntOf(list, "KLIKOOD"), 0);
 }
 
 void ContactListCommands::OpenContact(data::TData1 &module, const data::DataSet &contacts, data::UserInterface *ui)
@@ -58,13 +53,13 @@ void ContactListCommands::OpenContact(data::TData1 &module, const data::DataSet 
     data::MainServices *main = module.mainServices();
     if (!main || !onRow(contacts) || contacts.field(QStringLiteral("KONTAKTID")).isNull())
         return;
-    if (intOf(contacts, "KONTAKTIDGRUPP") > 0 || contacts.field(QStringLiteral("KLIKOOD")).isNull()) {
+    if (data::IntOf(contacts, "KONTAKTIDGRUPP") > 0 || contacts.field(QStringLiteral("KLIKOOD")).isNull()) {
         if (ui)
             ui->showMessage(Translate(QStringLiteral("Masspakkumiste aken pole veel saadaval")),
                             Translate(QStringLiteral("Toimunud kontaktid")));
         return;
     }
-    main->OpenContact(intOf(contacts, "KONTAKTID"));
+    main->OpenContact(data::IntOf(contacts, "KONTAKTID"));
 }
 
 void ContactListCommands::SortForPrint(data::DataSet &plans)

@@ -1,5 +1,6 @@
 #include "ContactTimes.h"
 
+#include "data/Field.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
 
@@ -30,6 +31,19 @@ int ContactTimes::PlannedMinutes(data::TData1 &data, int contactType)
     q.setParam(QStringLiteral("KONTAKTLIIKKOOD"), contactType);
     const QVariant minutes = q.scalar();
     return minutes.isValid() && !minutes.isNull() ? minutes.toInt() : 0;
+}
+
+void ContactTimes::FillEnd(const data::Field &date, const data::Field &start, data::Field &endDate, data::Field &endTime,
+                           int minutes)
+{
+    if (!date.isNull() && (endDate.isNull() || endDate.asDate() < date.asDate()))
+        endDate.setValue(date.value());
+    if (!endTime.isNull() || start.isNull() || minutes < 0)
+        return;
+    const ContactEnd end = EndOf(date.asDate(), start.value().toTime(), minutes);
+    endTime.setValue(end.time);
+    if (end.date.isValid() && (endDate.isNull() || endDate.asDate() < end.date))
+        endDate.setValue(end.date);
 }
 
 } // namespace contacts

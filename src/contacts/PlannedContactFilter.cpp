@@ -91,14 +91,19 @@ const QStringList &PlannedContactFilter::Agreements()
 }
 
 PlannedContactFilterResult PlannedContactFilter::Apply(data::DataSet &plans, const PlannedContactFilterValues &values,
-                                                       int level)
+                                                       int level, int sessionAgent, const QString &sessionAgentName)
 {
     data::TMySQLDataSetFilter &entry = data::FilterFor(plans);
     PlannedContactFilterValues v = values;
     if (!AgentChoiceAllowed(level)) {
         v.agentCode.clear();
         v.agentName.clear();
-        data::FindAtom(entry, AgentKood, &v.agentCode, &v.agentName);
+        if (sessionAgent > 0) {
+            v.agentCode = QString::number(sessionAgent);
+            v.agentName = sessionAgentName;
+        } else {
+            data::FindAtom(entry, AgentKood, &v.agentCode, &v.agentName);
+        }
     }
     const std::vector<Atom> atoms = plan(v);
     PlannedContactFilterResult result;

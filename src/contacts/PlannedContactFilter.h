@@ -51,8 +51,10 @@ public:
     // Registers the conditions as the filter of `plans` and applies them. A date that does not parse
     // or an operator not in the list throws DataError before anything changes; a statement the
     // server refuses leaves the previous one in force and returns applied = false. Below the agent
-    // choice level the agent of the filter in force stays, whatever `values` says.
-    static PlannedContactFilterResult Apply(data::DataSet &plans, const PlannedContactFilterValues &values, int level);
+    // choice level the user sees only the session's agent's plans (`sessionAgent`), whatever
+    // `values` says; a session without an agent keeps the agent of the filter in force.
+    static PlannedContactFilterResult Apply(data::DataSet &plans, const PlannedContactFilterValues &values, int level,
+                                            int sessionAgent = 0, const QString &sessionAgentName = QString());
     // The panel as the applied conditions of the filter left it.
     static PlannedContactFilterValues Restore(const data::TMySQLDataSetFilter &entry);
     // The filter in words, the subtitle of the printed list.

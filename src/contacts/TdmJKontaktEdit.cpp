@@ -29,17 +29,6 @@ const QStringList PlanColumns = {"KLIKOOD",           "AGENTKOOD",        "JKONT
 const QStringList NameColumns = {"AGENTNIMI", "REGAGENTNIMI", "JKONTAKTLIIKNIMI", "KONTAKTISIKNIMI",
                                  "KLINIMI",   "PROJNIMI",     "TOOTEGRNIMI",      "TOOTENIMI"};
 
-bool isSet(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!isSet(a) || !isSet(b))
-        return isSet(a) == isSet(b);
-    return a.toString() == b.toString();
-}
 
 } // namespace
 
@@ -104,7 +93,7 @@ void TdmJKontaktEdit::setUpPlan()
     };
     // Another product group: the product of the old one no longer fits.
     plan.defineField(QStringLiteral("TOOTEGRID")).onValidate = [](Field &f, const QVariant &value) {
-        if (sameValue(f.value(), value))
+        if (data::SameFieldValue(f.value(), value))
             return;
         DataSet &d = f.dataSet();
         for (const char *name : {"TOOTEID", "TOOTENIMI"})
@@ -295,13 +284,6 @@ QStringList TdmJKontaktEdit::AgreementValues()
     return {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("?")};
 }
 
-void TdmJKontaktEdit::refuse(const QString &message, const QString &caption)
-{
-    if (m_data.ui())
-        m_data.ui()->showMessage(message, caption);
-    throw data::Abort();
-}
-
 void TdmJKontaktEdit::checkMayChange(DataSet &plan)
 {
     const data::Session &s = m_data.session();
@@ -313,7 +295,7 @@ void TdmJKontaktEdit::checkMayChange(DataSet &plan)
                                    plan.field(QStringLiteral("REGAGENTKOOD")).asInt() == s.AgentCode &&
                                    plan.field(QStringLiteral("AGENTTUTVUNUD")).asString() != QLatin1String("Y");
     if (!ownPlan && !unseenOwnPlanning)
-        refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kontaktiplaneeringuid !")),
+        m_data.Refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kontaktiplaneeringuid !")),
                Translate(QStringLiteral("Kliendid")));
 }
 
@@ -321,26 +303,24 @@ void TdmJKontaktEdit::beforePost(DataSet &plan)
 {
     const data::Session &s = m_data.session();
     Field &agent = plan.field(QStringLiteral("AGENTKOOD"));
+    // Below level 3 a plan is for the session's own agent or for one of the client's agents (the
+    // pick list), however the agent was filled in.
+    const bool agentSet = plan.state() == DataSet::State::Insert || !data::SameFieldValue(agent.value(), agent.oldValue());
+    if (s.Level <= 2 && agentSet && !agent.isNull() && agent.asInt() != s.AgentCode &&
+        !m_data.IsClientAgent(static_cast<int>(plan.field(QStringLiteral("KLIKOOD")).asInt()), static_cast<int>(agent.asInt())))
+        m_data.Refuse(Translate(QStringLiteral("Agendil lubatud planeerida vaid enda või kliendi agentide kontakte !")),
+               Translate(QStringLiteral("Kliendid")));
+    m_data.CheckClientPerson(plan, Translate(QStringLiteral("Kliendid")));
     const bool seen = s.AgentCode > 0 && !agent.isNull() && agent.asInt() == s.AgentCode;
     plan.field(QStringLiteral("AGENTTUTVUNUD"))
         .setValue(QString::fromLatin1(seen ? data::TData1::Yes : data::TData1::No));
 
     Field &date = plan.field(QStringLiteral("JKONTAKTKUUP"));
-    Field &endDate = plan.field(QStringLiteral("JKONTAKTKUUPKUNI"));
-    if (!date.isNull() && (endDate.isNull() || endDate.asDate() < date.asDate()))
-        endDate.setValue(date.value());
-
-    Field &type = plan.field(QStringLiteral("JKONTAKTLIIK"));
-    Field &start = plan.field(QStringLiteral("JKONTAKTKELL"));
-    Field &endTime = plan.field(QStringLiteral("JKONTAKTKELLKUNI"));
-    if (!type.isNull() && !start.isNull() && endTime.isNull()) {
-        const int minutes = contacts::ContactTimes::PlannedMinutes(m_data, static_cast<int>(type.asInt()));
-        const contacts::ContactEnd end = contacts::ContactTimes::EndOf(date.asDate(), start.value().toTime(), minutes);
-        endTime.setValue(end.time);
-        // Past midnight the plan ends on a later day than it starts.
-        if (end.date.isValid() && !endDate.isNull() && endDate.asDate() < end.date)
-            endDate.setValue(end.date);
-    }
+    // Without a type there is no planned length: the end time stays open.
+    const Field &type = plan.field(QStringLiteral("JKONTAKTLIIK"));
+    const int minutes = type.isNull() ? -1 : contacts::ContactTimes::PlannedMinutes(m_data, static_cast<int>(type.asInt()));
+    contacts::ContactTimes::FillEnd(date, plan.field(QStringLiteral("JKONTAKTKELL")), plan.field(QStringLiteral("JKONTAKTKUUPKUNI")),
+                                    plan.field(QStringLiteral("JKONTAKTKELLKUNI")), minutes);
 }
 
 void TdmJKontaktEdit::planSaved(DataSet &plan)

@@ -66,7 +66,6 @@ private:
     void setUpPlan();
     void setUpLists();
     void openLists(int clientCode);
-    void refuse(const QString &message, const QString &caption);
     void checkMayChange(data::DataSet &plan);
     void beforePost(data::DataSet &plan);
     void planSaved(data::DataSet &plan);

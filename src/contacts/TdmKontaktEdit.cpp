@@ -32,11 +32,6 @@ bool isSet(const Field &f)
     return !f.isNull();
 }
 
-int intOf(const DataSet &ds, const char *field)
-{
-    return static_cast<int>(ds.field(QString::fromLatin1(field)).asInt());
-}
-
 // A value and its name copied as a pair; nothing when the source has no value.
 void copyPair(DataSet &to, const char *code, const char *name, const DataSet &from, const char *fromCode,
               const char *fromName)
@@ -107,9 +102,9 @@ void TdmKontaktEdit::setUp()
     // A confirmed contact: at level 1 and below only its topic, comment, products and offer group
     // change, and a confirmation stays.
     for (const QString &name : data::TData1::ContactColumns())
-        c.field(name).onValidate = [this](Field &f, const QVariant &value) { confirmedContactRule(f.fieldName(), value); };
+        c.field(name).onValidate = [this](Field &f, const QVariant &value) { confirmedContactRule(f, value); };
     for (const QString &name : names)
-        c.field(name).onValidate = [this](Field &f, const QVariant &value) { confirmedContactRule(f.fieldName(), value); };
+        c.field(name).onValidate = [this](Field &f, const QVariant &value) { confirmedContactRule(f, value); };
 
     c.field(QStringLiteral("KONTAKTLIIK")).onChange = [this](Field &f) {
         DataSet &d = f.dataSet();
@@ -134,6 +129,10 @@ void TdmKontaktEdit::setUp()
     for (auto *handlers : {&c.afterOpen, &c.afterScroll, &c.afterCancel, &c.afterRefresh})
         handlers->push_back([this](DataSet &) { emit captionChanged(); });
     m_source = std::make_unique<data::DataSource>(m_contact.get());
+    // Below level 3 the agent is picked from the list that holds only the user's own agent.
+    if (m_data.session().Level < 3)
+        if (DataSet *own = m_data.dataSet(QStringLiteral("taAgendidOmaL")))
+            m_data.SetLookupList(c, QStringLiteral("AGENTNIMI"), *own);
     connect(m_contact.get(), &DataSet::stateChanged, this, [this] { emit captionChanged(); });
 
     m_plans = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKliJargmKontaktidL"));
@@ -147,13 +146,6 @@ void TdmKontaktEdit::setUp()
     // The plan choice shows what tells the plans apart.
     m_plans->onCalcFields.clear();
     m_plansSource = std::make_unique<data::DataSource>(m_plans.get());
-}
-
-void TdmKontaktEdit::refuse(const QString &message, const QString &caption)
-{
-    if (m_data.ui())
-        m_data.ui()->showMessage(message, caption);
-    throw data::Abort();
 }
 
 bool TdmKontaktEdit::OpenExisting(int contactId)
@@ -223,14 +215,14 @@ int TdmKontaktEdit::ChosenPlan() const
 {
     if (!m_plans->isActive() || m_plans->isEmpty())
         return 0;
-    return intOf(*m_plans, "JKONTAKTID");
+    return data::IntOf(*m_plans, "JKONTAKTID");
 }
 
 int TdmKontaktEdit::ClientCode() const
 {
     if (!m_contact->isActive() || (m_contact->isEmpty() && !m_contact->isEditing()))
         return m_new ? m_request.clientCode : 0;
-    return intOf(*m_contact, "KLIKOOD");
+    return data::IntOf(*m_contact, "KLIKOOD");
 }
 
 void TdmKontaktEdit::newRecord()
@@ -293,31 +285,20 @@ void TdmKontaktEdit::newRecord()
 bool TdmKontaktEdit::isOwnContact() const
 {
     const int agent = m_data.session().AgentCode;
-    return agent > 0 && (intOf(*m_contact, "AGENTKOOD") == agent || intOf(*m_contact, "REGAGENTKOOD") == agent);
+    return agent > 0 && (data::IntOf(*m_contact, "AGENTKOOD") == agent || data::IntOf(*m_contact, "REGAGENTKOOD") == agent);
 }
 
 void TdmKontaktEdit::beforeEdit()
 {
     if (m_data.session().Level <= 3 && !isOwnContact())
-        refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kontakte !")), Translate(Toimunud));
+        m_data.Refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kontakte !")), Translate(Toimunud));
 }
 
-void TdmKontaktEdit::confirmedContactRule(const QString &fieldName, const QVariant &value)
+void TdmKontaktEdit::confirmedContactRule(const Field &field, const QVariant &value)
 {
-    const DataSet &c = *m_contact;
-    if (m_settingUp || m_data.session().Level > 1 || c.state() != DataSet::State::Edit)
-        return;
-    static const QStringList free = {QStringLiteral("KONTAKTTEEMA"), QStringLiteral("KONTAKTKOMMENT"),
-                                     QStringLiteral("TOOTEGRID"),    QStringLiteral("TOOTEGRNIMI"),
-                                     QStringLiteral("TOOTEID"),      QStringLiteral("TOOTENIMI"),
-                                     QStringLiteral("KONTAKTIDGRUPP")};
-    if (free.contains(fieldName))
-        return;
-    const bool confirmed = c.field(QStringLiteral("KONTAKTTOIMUS")).oldValue().toString() == QLatin1String(data::TData1::Yes);
-    const bool isFlag = fieldName == QLatin1String("KONTAKTTOIMUS");
-    if ((isFlag && value.toString() != QLatin1String(data::TData1::Yes)) || (confirmed && !isFlag))
-        refuse(Translate(QStringLiteral("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !")),
-               Translate(Toimunud));
+    // The window's own save rules fill fields of a confirmed contact too; they are not the user's.
+    if (!m_settingUp)
+        m_data.ConfirmedContactRule(field, value);
 }
 
 void TdmKontaktEdit::beforePost()
@@ -325,8 +306,16 @@ void TdmKontaktEdit::beforePost()
     DataSet &c = *m_contact;
     data::UserInterface *ui = m_data.ui();
     if (c.field(QStringLiteral("KLIKOOD")).isNull() || c.field(QStringLiteral("KLIKOOD")).asInt() <= 0)
-        refuse(Translate(QStringLiteral("Viga")) + QStringLiteral(": ") + Translate(QStringLiteral("klient väärtustamata !")),
+        m_data.Refuse(Translate(QStringLiteral("Viga")) + QStringLiteral(": ") + Translate(QStringLiteral("klient väärtustamata !")),
                Translate(Toimunud));
+    // Below level 3 a user records contacts in the name of the session's own agent only, however the
+    // agent was filled in; a contact recorded earlier keeps the agent it has.
+    const data::Session &s = m_data.session();
+    const Field &agent = c.field(QStringLiteral("AGENTKOOD"));
+    const bool agentSet = c.state() == DataSet::State::Insert || !data::SameFieldValue(agent.value(), agent.oldValue());
+    if (s.Level <= 2 && agentSet && (agent.isNull() || s.AgentCode <= 0 || agent.asInt() != s.AgentCode))
+        m_data.Refuse(Translate(QStringLiteral("Agendil lubatud kontakte registreerida vaid enda nimel !")), Translate(Toimunud));
+    m_data.CheckClientPerson(c, Translate(Toimunud));
     // The save rules themselves are not the user's changes.
     const QScopedValueRollback<bool> settingUp(m_settingUp, true);
     Field &units = c.field(QStringLiteral("KONTAKTYHIKUID"));
@@ -349,78 +338,83 @@ void TdmKontaktEdit::beforePost()
         else if (m_data.session().Level <= 1)
             throw data::Abort();
     }
-    Field &endDate = c.field(QStringLiteral("KONTAKTKUUPKUNI"));
-    if (!date.isNull() && (endDate.isNull() || endDate.asDate() < date.asDate()))
-        endDate.setValue(date.value());
-    Field &endTime = c.field(QStringLiteral("KONTAKTKELLKUNI"));
-    const Field &start = c.field(QStringLiteral("KONTAKTKELL"));
-    if (endTime.isNull() && !start.isNull()) {
-        const ContactEnd end = ContactTimes::EndOf(date.asDate(), start.value().toTime(), units.isNull() ? 0 : static_cast<int>(units.asInt()));
-        endTime.setValue(end.time);
-        // A contact that runs past midnight ends on a later day.
-        if (end.date.isValid() && (endDate.isNull() || endDate.asDate() < end.date))
-            endDate.setValue(end.date);
-    }
+    ContactTimes::FillEnd(date, c.field(QStringLiteral("KONTAKTKELL")), c.field(QStringLiteral("KONTAKTKUUPKUNI")),
+                          c.field(QStringLiteral("KONTAKTKELLKUNI")), units.isNull() ? 0 : static_cast<int>(units.asInt()));
 }
 
-bool TdmKontaktEdit::removePlan(int planId)
+bool TdmKontaktEdit::settlePlan(int planId)
 {
-    data::SqlStatement &q = m_data.qFastSQL1();
-    q.setSql(QStringLiteral("delete from KLIJKONT where JKONTAKTID = :JKONTAKTID"));
-    q.clearParams();
-    q.setParam(QStringLiteral("JKONTAKTID"), planId);
-    q.exec();
-    m_data.IBTransaction1().commitRetaining();
-    return q.rowsAffected() > 0;
+    const DataSet &c = *m_contact;
+    data::SqlStatement q(m_data.IBTransaction1());
+    // The plan may have been moved to another day or agent since the window read it: the decision is
+    // taken on what the database holds now, and the delete goes only while it still holds that.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        q.setSql(QStringLiteral("select JKONTAKTKUUP, JKONTAKTKELL, AGENTKOOD, AGENTNIMI, JKONTAKTLIIKNIMI, "
+                                "KONTAKTISIKNIMI, JKONTAKTTEEMA, JKONTAKTKOMMENT from KLIJKONT where JKONTAKTID = :JKONTAKTID"));
+        q.clearParams();
+        q.setParam(QStringLiteral("JKONTAKTID"), planId);
+        q.exec();
+        if (!q.next())
+            return false;
+        const QDate planned = q.value(0).toDate();
+        const QVariant time = q.value(1);
+        const QVariant agent = q.value(2);
+        const bool differs = c.field(QStringLiteral("KONTAKTKUUP")).asDate() < planned ||
+                             data::IntOf(c, "AGENTKOOD") != agent.toInt();
+        if (differs && m_data.ui()) {
+            QString when = planned.toString(QStringLiteral("dd.MM.yyyy"));
+            if (!time.isNull())
+                when += QLatin1Char(' ') + time.toTime().toString(QStringLiteral("hh:mm"));
+            const QString text =
+                Translate(QStringLiteral("Kinnita")) + QStringLiteral(":\n") + Translate(QStringLiteral("Agent")) +
+                QStringLiteral(" '") + q.value(3).toString() + QStringLiteral("':\n") +
+                Translate(QStringLiteral("Kliendiga '%1' planeeritud kontakt %2"))
+                    .arg(c.field(QStringLiteral("KLINIMI")).asString(), when) +
+                QStringLiteral(" '") + q.value(4).toString() + QStringLiteral("'\n") +
+                Translate(QStringLiteral("Kontaktisik")) + QStringLiteral(": ") + q.value(5).toString() +
+                QStringLiteral("\n") + Translate(QStringLiteral("Teema")) + QStringLiteral(": ") + q.value(6).toString() +
+                QStringLiteral("\n") + Translate(QStringLiteral("Kommentaarid")) + QStringLiteral(": ") +
+                q.value(7).toString() + QStringLiteral("\n\n") + Translate(QStringLiteral("Kas tühistame planeeringu ?"));
+            if (m_data.ui()->ask(text, Caption(), data::UserInterface::Buttons::YesNo) != data::UserInterface::Answer::Yes)
+                return false;
+        }
+        q.setSql(QStringLiteral("delete from KLIJKONT where JKONTAKTID = :JKONTAKTID and JKONTAKTKUUP = :KUUP "
+                                "and AGENTKOOD = :AGENTKOOD"));
+        q.clearParams();
+        q.setParam(QStringLiteral("JKONTAKTID"), planId);
+        q.setParam(QStringLiteral("KUUP"), planned);
+        q.setParam(QStringLiteral("AGENTKOOD"), agent);
+        q.exec();
+        m_data.IBTransaction1().commitRetaining();
+        if (q.rowsAffected() > 0)
+            return true;
+        // Moved again while the question was open: decide once more on what it is now.
+    }
+    return false;
 }
 
 void TdmKontaktEdit::afterPost()
 {
     DataSet &c = *m_contact;
     data::SaveChangesAfterPost(c);
-    m_contactId = intOf(c, "KONTAKTID");
-    const int client = intOf(c, "KLIKOOD");
+    m_contactId = data::IntOf(c, "KONTAKTID");
+    const int client = data::IntOf(c, "KLIKOOD");
     std::exception_ptr planFailure;
     // The plan goes only now that the contact is in the database; the plans dataset is closed when
     // the user chose to record without a plan.
     const int planId = ChosenPlan();
     if (planId > 0) {
-        const DataSet &p = *m_plans;
-        const QDate planned = p.field(QStringLiteral("JKONTAKTKUUP")).asDate();
-        const bool differs = c.field(QStringLiteral("KONTAKTKUUP")).asDate() < planned ||
-                             intOf(c, "AGENTKOOD") != intOf(p, "AGENTKOOD");
-        bool remove = true;
-        if (differs && m_data.ui()) {
-            QString when = planned.toString(QStringLiteral("dd.MM.yyyy"));
-            if (!p.field(QStringLiteral("JKONTAKTKELL")).isNull())
-                when += QLatin1Char(' ') + p.field(QStringLiteral("JKONTAKTKELL")).text();
-            const QString text =
-                Translate(QStringLiteral("Kinnita")) + QStringLiteral(":\n") + Translate(QStringLiteral("Agent")) +
-                QStringLiteral(" '") + p.field(QStringLiteral("AGENTNIMI")).asString() + QStringLiteral("':\n") +
-                Translate(QStringLiteral("Kliendiga '%1' planeeritud kontakt %2"))
-                    .arg(c.field(QStringLiteral("KLINIMI")).asString(), when) +
-                QStringLiteral(" '") + p.field(QStringLiteral("JKONTAKTLIIKNIMI")).asString() + QStringLiteral("'\n") +
-                Translate(QStringLiteral("Kontaktisik")) + QStringLiteral(": ") +
-                p.field(QStringLiteral("KONTAKTISIKNIMI")).asString() + QStringLiteral("\n") +
-                Translate(QStringLiteral("Teema")) + QStringLiteral(": ") + p.field(QStringLiteral("JKONTAKTTEEMA")).asString() +
-                QStringLiteral("\n") + Translate(QStringLiteral("Kommentaarid")) + QStringLiteral(": ") +
-                p.field(QStringLiteral("JKONTAKTKOMMENT")).asString() + QStringLiteral("\n\n") +
-                Translate(QStringLiteral("Kas tühistame planeeringu ?"));
-            remove = m_data.ui()->ask(text, Caption(), data::UserInterface::Buttons::YesNo) ==
-                     data::UserInterface::Answer::Yes;
-        }
-        if (remove) {
-            try {
-                removePlan(planId);
-            } catch (const fb::FbError &e) {
-                // The contact stays saved; the plan stays too (another user may be changing it), and
-                // the user is told so below.
-                planFailure = std::make_exception_ptr(data::DataError(
-                    Translate(QStringLiteral("Kontakt on salvestatud, kuid planeeringut ei saanud tühistada")) +
-                    QStringLiteral(":\n") + e.message()));
+        try {
+            if (settlePlan(planId)) {
+                m_data.PlansChanged();
+                TdmKlientEdit1::RefreshOpenCards(m_data, client, 0, 0);
             }
-            m_data.PlansChanged();
-            TdmKlientEdit1::RefreshOpenCards(m_data, client, 0, 0);
+        } catch (const fb::FbError &e) {
+            // The contact stays saved; the plan stays too (another user may be changing it), and
+            // the user is told so below.
+            planFailure = std::make_exception_ptr(data::DataError(
+                Translate(QStringLiteral("Kontakt on salvestatud, kuid planeeringut ei saanud tühistada")) +
+                QStringLiteral(":\n") + e.message()));
         }
         m_request.clientCode = 0;
         m_request.agentCode = 0;
@@ -445,11 +439,11 @@ void TdmKontaktEdit::beforeDelete()
     const data::Session &s = m_data.session();
     const bool performed = c.field(QStringLiteral("KONTAKTTOIMUS")).asString() == QLatin1String(data::TData1::Yes);
     if (performed && s.Level <= 1)
-        refuse(Translate(QStringLiteral("Kinnitatud kontakti muutmiseks / kustutamiseks vajalik kõrgem kasutajanivoo !")),
+        m_data.Refuse(Translate(QStringLiteral("Kinnitatud kontakti muutmiseks / kustutamiseks vajalik kõrgem kasutajanivoo !")),
                Translate(Kontaktid));
     if (s.Level <= 3 && !isOwnContact())
-        refuse(Translate(QStringLiteral("Agendil lubatud muuta / kustutada vaid oma kontakte!")), Translate(Kontaktid));
-    m_deletedClient = intOf(c, "KLIKOOD");
+        m_data.Refuse(Translate(QStringLiteral("Agendil lubatud muuta / kustutada vaid oma kontakte!")), Translate(Kontaktid));
+    m_deletedClient = data::IntOf(c, "KLIKOOD");
 }
 
 void TdmKontaktEdit::afterDelete()
@@ -472,7 +466,7 @@ bool TdmKontaktEdit::CanDelete(bool allowed) const
         return false;
     if (s.Level >= 3)
         return allowed;
-    return allowed && s.AgentCode > 0 && intOf(c, "AGENTKOOD") == s.AgentCode;
+    return allowed && s.AgentCode > 0 && data::IntOf(c, "AGENTKOOD") == s.AgentCode;
 }
 
 bool TdmKontaktEdit::RegAgentEditable() const
@@ -513,7 +507,7 @@ void TdmKontaktEdit::PlanNextContact()
     if (client <= 0 || !m_data.mainServices())
         return;
     m_data.mainServices()->PlanContact(client, c.field(QStringLiteral("KLINIMI")).asString(), &c,
-                                       c.field(QStringLiteral("KONTAKTISIKNIMI")).asString(), intOf(c, "KLIKISIKKOOD"));
+                                       c.field(QStringLiteral("KONTAKTISIKNIMI")).asString(), data::IntOf(c, "KLIKISIKKOOD"));
 }
 
 void TdmKontaktEdit::Close()

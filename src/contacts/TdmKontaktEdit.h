@@ -8,6 +8,7 @@
 
 namespace data {
 class DataSet;
+class Field;
 class DataSource;
 class TData1;
 } // namespace data
@@ -88,10 +89,11 @@ private:
     void afterDelete();
     void beforeEdit();
     void beforeDelete();
-    void confirmedContactRule(const QString &fieldName, const QVariant &value);
+    void confirmedContactRule(const data::Field &field, const QVariant &value);
     bool isOwnContact() const;
-    bool removePlan(int planId);
-    void refuse(const QString &message, const QString &caption);
+    // Removes the contact's plan after the contact is saved, asking first when the plan (as the
+    // database holds it now) is of a later day or another agent; true when it was removed.
+    bool settlePlan(int planId);
     QString translatedCaption() const;
 
     data::TData1 &m_data;

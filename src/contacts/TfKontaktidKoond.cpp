@@ -115,18 +115,8 @@ TfKontaktidKoond::TfKontaktidKoond(const WindowContext &context, QWidget *parent
     addOwnCommand("Avakontakt1", "Ava kontakt", "Alt+A", "bAvaKontakt", [this] { OpenContact(); });
     addOwnCommand("Naitaklienti1", "Näita klienti", "Alt+E", "bShowClient", [this] { ShowClient(); });
     connect(DBGrid1(), &QAbstractItemView::doubleClicked, this, [this] { runCommand([this] { OpenContact(); }); });
-    connect(m_selectClient, &QToolButton::clicked, this, [this] {
-        runCommand([this] {
-            select(m_client, QStringLiteral("taKliendidL"), QStringLiteral("KLIKOOD"),
-                   Translate(QStringLiteral("Kliendi valik")));
-        });
-    });
-    connect(m_selectPerson, &QToolButton::clicked, this, [this] {
-        runCommand([this] {
-            select(m_person, QStringLiteral("taKliKontaktIsikudL"), QStringLiteral("KLIKISIKKOOD"),
-                   Translate(QStringLiteral("Kontaktisiku valik")));
-        });
-    });
+    connect(m_selectClient, &QToolButton::clicked, this, [this] { runCommand([this] { SelectClient(); }); });
+    connect(m_selectPerson, &QToolButton::clicked, this, [this] { runCommand([this] { SelectPerson(); }); });
 
     data::DataSet *contactsSet = module ? module->taKontaktid() : nullptr;
     if (!contactsSet)
@@ -213,18 +203,12 @@ void TfKontaktidKoond::ShowClient()
         ContactListCommands::ShowClient(*context().data, *dataSet());
 }
 
-void TfKontaktidKoond::select(TDynFilterDBCombo *combo, const QString &listName, const QString &keyField,
-                              const QString &caption)
+void TfKontaktidKoond::SelectClient()
 {
-    data::DataSet *list = context().data ? context().data->dataSet(listName) : nullptr;
-    if (!list || !ui())
-        return;
-    data::RecordChoice choice;
-    choice.caption = caption;
-    choice.dataSet = list;
-    choice.keyField = keyField;
-    choice.currentKey = combo->keyValue();
-    QString key;
-    if (ui()->selectRecord(choice, key))
-        combo->setKeyValue(key);
+    m_client->chooseFromList(ui(), Translate(QStringLiteral("Kliendi valik")));
+}
+
+void TfKontaktidKoond::SelectPerson()
+{
+    m_person->chooseFromList(ui(), Translate(QStringLiteral("Kontaktisiku valik")));
 }

@@ -42,7 +42,6 @@ public:
 
 private:
     void restorePanel(data::DataSet &contacts);
-    void select(TDynFilterDBCombo *combo, const QString &listName, const QString &keyField, const QString &caption);
 
     TDynFilterDBCombo *m_agent;
     TDynFilterDBCombo *m_client;

@@ -177,9 +177,31 @@ PlannedContactFilterValues TfPlaneeritudKontaktid::panelValues() const
 
 QString TfPlaneeritudKontaktid::ApplyFilter()
 {
-    if (!dataSet() || !context().data)
+    return applyPanel(panelValues());
+}
+
+void TfPlaneeritudKontaktid::ApplyWithoutFilter()
+{
+    // The panel's conditions go, the agent that the session forces on this user stays.
+    applyPanel(PlannedContactFilterValues{});
+}
+
+QString TfPlaneeritudKontaktid::applyPanel(const PlannedContactFilterValues &values)
+{
+    // Before the list is bound to the window its filter is set on the module's plans all the same.
+    data::TData1 *module = context().data;
+    data::DataSet *plans = dataSet() ? dataSet() : module ? module->dataSet(QStringLiteral("taTanasedKliKontaktid")) : nullptr;
+    if (!plans || !module)
         return QString();
-    return PlannedContactFilter::Apply(*dataSet(), panelValues(), context().data->session().Level).where;
+    const data::Session &s = module->session();
+    const QString where = PlannedContactFilter::Apply(*plans, values, s.Level, s.AgentCode, s.AgentName).where;
+    // The agent box shows the agent the list is narrowed to when the user may not choose it.
+    if (!PlannedContactFilter::AgentChoiceAllowed(s.Level)) {
+        QString code, name;
+        data::FindAtom(data::FilterFor(*plans), QStringLiteral("AgentKood"), &code, &name);
+        m_agent->setKeyValue(code);
+    }
+    return where;
 }
 
 QString TfPlaneeritudKontaktid::FilterDescription()
@@ -221,15 +243,5 @@ void TfPlaneeritudKontaktid::Print()
 
 void TfPlaneeritudKontaktid::SelectClient()
 {
-    data::DataSet *list = context().data ? context().data->dataSet(QStringLiteral("taKliendidL")) : nullptr;
-    if (!list || !ui())
-        return;
-    data::RecordChoice choice;
-    choice.caption = Translate(QStringLiteral("Kliendi valik"));
-    choice.dataSet = list;
-    choice.keyField = QStringLiteral("KLIKOOD");
-    choice.currentKey = m_client->keyValue();
-    QString key;
-    if (ui()->selectRecord(choice, key))
-        m_client->setKeyValue(key);
+    m_client->chooseFromList(ui(), Translate(QStringLiteral("Kliendi valik")));
 }

@@ -20,6 +20,7 @@ public:
     explicit TfPlaneeritudKontaktid(const WindowContext &context, QWidget *parent = nullptr);
 
     QString ApplyFilter() override;
+    void ApplyWithoutFilter() override;
     QString FilterDescription() override;
     void SetDateRange(const QDate &from, const QDate &to) override;
     contacts::PlannedContactFilterValues panelValues() const;
@@ -44,6 +45,7 @@ public:
 
 private:
     void restorePanel(data::DataSet &plans);
+    QString applyPanel(const contacts::PlannedContactFilterValues &values);
 
     TDynFilterDBCombo *m_agent;
     TDynFilterDBCombo *m_client;

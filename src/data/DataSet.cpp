@@ -17,27 +17,58 @@ namespace {
 
 enum Which { Refresh, Insert, Modify, Delete };
 
-bool sameValue(const QVariant &a, const QVariant &b, bool caseInsensitive)
+}
+
+bool SameFieldValue(const QVariant &a, const QVariant &b, bool caseInsensitive)
 {
     if (a.isNull() || b.isNull() || !a.isValid() || !b.isValid())
         return (a.isNull() || !a.isValid()) && (b.isNull() || !b.isValid());
-    if (a.userType() == qMetaTypeId<fb::Numeric>() || b.userType() == qMetaTypeId<fb::Numeric>()) {
-        auto num = [](const QVariant &v) {
-            return v.userType() == qMetaTypeId<fb::Numeric>() ? v.value<fb::Numeric>().toDouble() : v.toDouble();
+    const bool numericA = a.userType() == qMetaTypeId<fb::Numeric>();
+    const bool numericB = b.userType() == qMetaTypeId<fb::Numeric>();
+    if (numericA || numericB) {
+        // Exact NUMERICs compare exactly: as doubles, two values above about 10^12 that differ in
+        // the last decimal come out equal and a change would not be written.
+        auto exact = [](const QVariant &v, bool numeric) -> std::optional<fb::Numeric> {
+            if (numeric)
+                return v.value<fb::Numeric>();
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                return fb::Numeric{v.toLongLong(), 0};
+            default: return std::nullopt;
+            }
         };
-        return num(a) == num(b);
+        const auto x = exact(a, numericA);
+        const auto y = exact(b, numericB);
+        if (!x || !y)
+            return a.toDouble() == b.toDouble();
+        // Brought to the larger scale; a value that overflows there cannot equal one that fits.
+        const int scale = std::max(x->scale, y->scale);
+        auto scaled = [scale](const fb::Numeric &n) -> std::optional<qint64> {
+            qint64 v = n.scaled;
+            for (int i = n.scale; i < scale; ++i)
+                if (qMulOverflow(v, qint64(10), &v))
+                    return std::nullopt;
+            return v;
+        };
+        const auto sx = scaled(*x);
+        const auto sy = scaled(*y);
+        return sx && sy && *sx == *sy;
     }
     if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
         return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
     return a == b;
 }
 
+namespace {
+
 bool sameValues(const QVariantList &a, const QVariantList &b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (!sameValue(a[i], b[i], false))
+        if (!SameFieldValue(a[i], b[i], false))
             return false;
     return true;
 }
@@ -205,7 +236,7 @@ bool DataSet::returnTo(const RowMark &mark)
             return false;
         bool match = static_cast<qsizetype>(indexes.size()) == mark.key.size();
         for (size_t i = 0; i < indexes.size() && match; ++i)
-            match = sameValue(stored(m_rows[r], indexes[i]), mark.key[static_cast<qsizetype>(i)], false);
+            match = SameFieldValue(stored(m_rows[r], indexes[i]), mark.key[static_cast<qsizetype>(i)], false);
         if (match) {
             setCurrent(r);
             return true;
@@ -614,6 +645,7 @@ void DataSet::moveTo(int row)
 {
     if (!isActive())
         throw DataError(named(m_name, "Cannot perform this operation on a closed dataset"));
+    writePending();
     if (isEditing())
         post();
     ensureFetched(row);
@@ -673,7 +705,7 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value, bool caseI
             if (r >= fetchedCount())
                 return false;
         }
-        if (sameValue(valueAt(r, f.index()), value, caseInsensitive)) {
+        if (SameFieldValue(valueAt(r, f.index()), value, caseInsensitive)) {
             moveTo(r);
             return true;
         }
@@ -695,7 +727,7 @@ QVariant DataSet::lookup(const QStringList &keyFields, const QVariantList &value
         }
         bool match = true;
         for (size_t i = 0; i < keys.size() && match; ++i)
-            match = sameValue(stored(m_rows[r], keys[i]), values.value(static_cast<int>(i)), false);
+            match = SameFieldValue(stored(m_rows[r], keys[i]), values.value(static_cast<int>(i)), false);
         if (match)
             return stored(m_rows[r], result);
     }
@@ -714,6 +746,7 @@ void DataSet::newRecord(bool atEnd)
 {
     if (!isActive())
         throw DataError(named(m_name, "Cannot perform this operation on a closed dataset"));
+    writePending();
     if (isEditing())
         post();
     postDetails(false);
@@ -814,6 +847,7 @@ void DataSet::setFieldValue(Field &field, const QVariant &value)
 
 void DataSet::post()
 {
+    writePending();
     if (!isEditing())
         return;
     // What the user typed, before the rules add what follows from it.
@@ -890,18 +924,20 @@ bool DataSet::writeChangedColumns(const std::vector<QVariant> &typed)
         return false;
     const Row &row = m_rows[m_current];
     std::vector<int> changed, derived;
+    std::vector<fb::FieldKind> kinds;
     QStringList changedColumns;
     for (int c = 0; c < modify.columns().size(); ++c) {
         const Field *f = findField(modify.columns().at(c));
         if (!f || f->kind() != Field::Kind::Data)
             return false;
+        kinds.push_back(f->dataType());
         const QVariant &old = stored(row, f->index());
-        if (sameValue(m_editBuffer[f->index()], old, false))
+        if (SameFieldValue(m_editBuffer[f->index()], old, false))
             continue;
         changed.push_back(c);
         // A column only the before-post rules changed (a search column kept in step with the number)
         // is the program's, not a user's: it is written without asking what it held.
-        if (f->index() < static_cast<int>(typed.size()) && sameValue(typed[f->index()], old, false))
+        if (f->index() < static_cast<int>(typed.size()) && SameFieldValue(typed[f->index()], old, false))
             derived.push_back(c);
         else
             changedColumns << f->fieldName();
@@ -909,7 +945,7 @@ bool DataSet::writeChangedColumns(const std::vector<QVariant> &typed)
     // Nothing changed: nothing is written, so a row another user holds locked does not stop the post.
     if (changed.empty())
         return true;
-    const ParamSql &sql = modify.narrowed(changed, derived);
+    const ParamSql &sql = modify.narrowed(changed, derived, kinds);
     fb::Statement st(*m_transaction, sql.positional());
     bindParams(st, sql.names(), &row, &m_editBuffer);
     st.execute();
@@ -934,7 +970,7 @@ void DataSet::refuseConflict(const QStringList &changedColumns)
     for (const QString &name : changedColumns) {
         const int column = st.columnIndex(name);
         const Field &f = field(name);
-        if (column >= 0 && !sameValue(st.value(column), stored(row, f.index()), false))
+        if (column >= 0 && !SameFieldValue(st.value(column), stored(row, f.index()), false))
             throw DataError(
                 Translate(QStringLiteral("Kirjet on vahepeal teine kasutaja muutnud (veerg '%1'). Teie muudatusi "
                                          "ei salvestatud; tühistage muudatus, värskendage kirjet ja proovige "
@@ -1043,11 +1079,44 @@ void DataSet::refresh()
 {
     if (!isActive() || m_rows.empty())
         return;
+    writePending();
     if (isEditing())
         post();
     rereadRow(m_current);
     emit rowChanged(m_current);
     run(afterRefresh);
+}
+
+int IntOf(const DataSet &dataSet, const char *field)
+{
+    return static_cast<int>(dataSet.field(QString::fromLatin1(field)).asInt());
+}
+
+void DataSet::setPendingWriter(const QObject *owner, std::function<bool()> writer)
+{
+    removePendingWriter(owner);
+    if (owner && writer)
+        m_pendingWriters.push_back(PendingWriter{owner, std::move(writer)});
+}
+
+void DataSet::removePendingWriter(const QObject *owner)
+{
+    std::erase_if(m_pendingWriters, [owner](const PendingWriter &w) { return !w.owner || w.owner == owner; });
+}
+
+void DataSet::writePending()
+{
+    // A writer puts its text through the field's rules, which may post or move nothing but the
+    // field: it does not come back here.
+    if (m_writingPending || !isActive())
+        return;
+    m_writingPending = true;
+    const auto done = qScopeGuard([this] { m_writingPending = false; });
+    // A copy: a writer's refusal may close a window and take its controls' writers with it.
+    const std::vector<PendingWriter> writers = m_pendingWriters;
+    for (const PendingWriter &w : writers)
+        if (w.owner && !w.write())
+            throw Abort();
 }
 
 } // namespace data

@@ -26,6 +26,14 @@ class Transaction;
 
 namespace data {
 
+// Whether two field values are the same value: null and invalid alike, exact numbers exactly, text
+// (with or without regard to case) as text, other types by their own comparison.
+bool SameFieldValue(const QVariant &a, const QVariant &b, bool caseInsensitive = false);
+
+class DataSet;
+// A key field of the current row as a whole number; 0 for null.
+int IntOf(const DataSet &dataSet, const char *field);
+
 class UpdateObject;
 
 // A client-side row set bound to statements of the one connection: the select that fills it and,
@@ -135,6 +143,13 @@ public:
     void remove();
     // Re-reads the current row with the refresh statement.
     void refresh();
+
+    // Controls that hold typed text not yet written into the record register a writer here. Every
+    // action that posts, moves, inserts or refreshes has them write it first, however the action was
+    // started; a writer that returns false (it has shown its refusal) abandons the action silently.
+    void setPendingWriter(const QObject *owner, std::function<bool()> writer);
+    void removePendingWriter(const QObject *owner);
+    void writePending();
 
     // Events, in the order the operations run them. Before-handlers throw data::Abort to abandon the
     // action silently, or DataError (or a database error) to refuse it with a message.
@@ -258,6 +273,13 @@ private:
     int m_masterRowOpened = -1;
     // A detail change that could not be posted when the master moved: followed after its post.
     bool m_followPending = false;
+    struct PendingWriter
+    {
+        QPointer<const QObject> owner;
+        std::function<bool()> write;
+    };
+    std::vector<PendingWriter> m_pendingWriters;
+    bool m_writingPending = false;
     // Data sources pointing at this dataset, through which its details are reached.
     std::vector<QPointer<DataSource>> m_sources;
 };

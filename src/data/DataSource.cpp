@@ -1,5 +1,7 @@
 #include "DataSource.h"
 
+#include <QScopeGuard>
+
 #include "DataSet.h"
 
 namespace data {
@@ -25,6 +27,8 @@ void DataSource::setDataSet(DataSet *dataSet)
         forget(m_dataSet->m_sources, this);
     }
     m_dataSet = dataSet;
+    // Controls bound before the dataset was given follow it now.
+    const auto announce = qScopeGuard([this] { emit dataSetChanged(); });
     if (!m_dataSet)
         return;
     // The dataset reaches its details through its sources before it leaves a row.

@@ -28,6 +28,8 @@ signals:
     void currentChanged();
     // A posted or cancelled change of the current row.
     void dataChanged();
+    // The source points at another dataset (or none).
+    void dataSetChanged();
 
 private:
     friend class DataSet;

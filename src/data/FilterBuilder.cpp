@@ -5,6 +5,7 @@
 #include "DataError.h"
 #include "DataSet.h"
 #include "Field.h"
+#include "SqlHelpers.h"
 #include "Translate.h"
 #include "UserInterface.h"
 #include "fb/FbError.h"
@@ -277,13 +278,10 @@ QString BuildSelect(const QString &base, const QString &where, const QString &or
     // appended after it starts on a line of its own.
     if (!copy.isEmpty() && !copy.back().isSpace())
         copy += QLatin1Char('\n');
-    QString upper = copy.toUpper();
-    if (distinct && !upper.contains(QLatin1String("SELECT DISTINCT "))) {
-        const qsizetype p = upper.indexOf(QLatin1String("SELECT "));
-        if (p >= 0) {
-            copy.replace(p, 7, QStringLiteral("SELECT DISTINCT "));
-            upper = copy.toUpper();
-        }
+    if (distinct) {
+        const qsizetype p = SqlClauseAt(copy, QLatin1String("SELECT"));
+        if (p >= 0 && SqlClauseAt(copy.mid(p), QLatin1String("SELECT DISTINCT")) != 0)
+            copy.replace(p, 6, QStringLiteral("SELECT DISTINCT"));
     }
 
     QString stmt;
@@ -291,13 +289,15 @@ QString BuildSelect(const QString &base, const QString &where, const QString &or
         stmt = copy;
     } else {
         const QString tables = extraTables.isEmpty() ? QString() : QStringLiteral(", ") + extraTables + QLatin1Char(' ');
-        const qsizetype wherePos = upper.indexOf(QLatin1String("WHERE "));
+        // The clauses are the statement's own: after its FROM, outside sub-selects, literals and comments.
+        const qsizetype fromPos = qMax<qsizetype>(SqlClauseAt(copy, QLatin1String("FROM")), 0);
+        const qsizetype wherePos = SqlClauseAt(copy, QLatin1String("WHERE"), fromPos);
         const bool hadWhere = wherePos >= 0;
         qsizetype keyword = wherePos;
         if (!hadWhere) {
-            keyword = upper.indexOf(QLatin1String("GROUP BY "));
+            keyword = SqlClauseAt(copy, QLatin1String("GROUP BY"), fromPos);
             if (keyword < 0)
-                keyword = upper.indexOf(QLatin1String("ORDER BY "));
+                keyword = SqlClauseAt(copy, QLatin1String("ORDER BY"), fromPos);
         }
         if (keyword < 0) {
             stmt = copy + tables + QStringLiteral("WHERE ") + where + QLatin1Char('\n');
@@ -317,7 +317,7 @@ QString BuildSelect(const QString &base, const QString &where, const QString &or
         for (qsizetype i = 0; i + 1 < o.size(); ++i)
             if (o[i] == QLatin1Char(';'))
                 o[i] = QLatin1Char(',');
-        const qsizetype cut = stmt.toUpper().indexOf(QLatin1String("ORDER BY "));
+        const qsizetype cut = SqlClauseAt(stmt, QLatin1String("ORDER BY"), qMax<qsizetype>(SqlClauseAt(stmt, QLatin1String("FROM")), 0));
         if (cut >= 0)
             stmt.truncate(cut);
         if (!stmt.isEmpty() && !stmt.back().isSpace())

@@ -170,7 +170,8 @@ ModifyStatement::ModifyStatement(const QString &original)
     m_narrowable = true;
 }
 
-const ParamSql &ModifyStatement::narrowed(const std::vector<int> &changed, const std::vector<int> &unchecked) const
+const ParamSql &ModifyStatement::narrowed(const std::vector<int> &changed, const std::vector<int> &unchecked,
+                                          const std::vector<fb::FieldKind> &kinds) const
 {
     QString key;
     for (int c : changed)
@@ -188,8 +189,14 @@ const ParamSql &ModifyStatement::narrowed(const std::vector<int> &changed, const
             continue;
         // Firebird 3 compares text and binary blobs by their whole contents here, so memo columns
         // take part in the check like any other column.
-        where += QStringLiteral(" and ") + m_columnTexts.at(c) + QStringLiteral(" is not distinct from :OLD_") +
-                 m_columns.at(c);
+        const fb::FieldKind kind = c < static_cast<int>(kinds.size()) ? kinds[c] : fb::FieldKind::Unknown;
+        QString column = m_columnTexts.at(c);
+        // "10:15:30.1234" cut to "10:15:30.123", as the program read it.
+        if (kind == fb::FieldKind::Time)
+            column = QStringLiteral("cast(substring(cast(%1 as varchar(13)) from 1 for 12) as time)").arg(column);
+        else if (kind == fb::FieldKind::Timestamp)
+            column = QStringLiteral("cast(substring(cast(%1 as varchar(24)) from 1 for 23) as timestamp)").arg(column);
+        where += QStringLiteral(" and ") + column + QStringLiteral(" is not distinct from :OLD_") + m_columns.at(c);
     }
     return *m_built.insert(key, ParamSql(m_head + sets.join(QStringLiteral(", ")) + where));
 }

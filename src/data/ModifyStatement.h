@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "ParamSql.h"
+#include "fb/Statement.h"
 
 namespace data {
 
@@ -26,8 +27,11 @@ public:
     const QStringList &columns() const { return m_columns; }
     // The statement that assigns only the given columns (indexes into columns(), ascending) and adds
     // "COL is not distinct from :OLD_COL" for each of them to the condition, except for those also in
-    // `unchecked`. Built once per set.
-    const ParamSql &narrowed(const std::vector<int> &changed, const std::vector<int> &unchecked = {}) const;
+    // `unchecked`. Built once per set. `kinds` gives the columns' types (by index into columns()) where
+    // known: the program holds times to the millisecond while the database keeps a tenth of one, so a
+    // TIME or TIMESTAMP column is compared as the program read it, cut to the millisecond.
+    const ParamSql &narrowed(const std::vector<int> &changed, const std::vector<int> &unchecked = {},
+                             const std::vector<fb::FieldKind> &kinds = {}) const;
 
 private:
     QString m_original;

@@ -10,6 +10,10 @@ QString SqlQuote(const QString &text);
 // Where the quoted text or name opening at `start` (a ' or a ") ends: the index of its closing quote,
 // a doubled quote counting as one character of the text; the text's length when it is not closed.
 qsizetype SqlQuotedEnd(const QString &sql, qsizetype start);
+// Where the statement's own clause keyword begins ("WHERE", "ORDER BY", "GROUP BY", "FROM", "SELECT";
+// words compared without regard to case, any white space between and after them), searching from
+// `from`: outside parentheses, quoted literals and names, and comments; -1 when it has none.
+qsizetype SqlClauseAt(const QString &sql, QLatin1String keyword, qsizetype from = 0);
 // The date as '05.03.2004' for SQL text.
 QString SqlDateLiteral(const QDate &date);
 // "COL BETWEEN 'from' AND 'to'", "COL>='from'", "COL<='to'" or empty; an invalid date is open.

@@ -6,7 +6,9 @@
 #include <QStorageInfo>
 
 #include "DataSetRules.h"
+#include "DatabaseErrorText.h"
 #include "DataSource.h"
+#include "DocumentPaths.h"
 #include "FieldTextRules.h"
 #include "FilterBuilder.h"
 #include "MainServices.h"
@@ -226,6 +228,122 @@ void TData1::SaveChangesAfterPost(DataSet &dataSet)
     data::SaveChangesAfterPost(dataSet);
 }
 
+// The detail rows of a client, defined once: the shared datasets of this module and the datasets of
+// every client card are made by these.
+
+void TData1::DefineClientPersons(DataSet &persons, DataSource *client)
+{
+    // In the order they were added: a new person comes at the end.
+    persons.setSelectSql(QStringLiteral("select * from KLIKISIK where KLIKOOD = :KLIKOOD\norder by KLIKISIKKOOD\n"));
+    makeEditable(persons, "KLIKISIK", PersonColumns, {"KLIKISIKKOOD"}, "KLIKISIK_KLIKISIKKOOD_GEN");
+    persons.setMasterSource(client);
+    AttachContactPersonRules(persons);
+}
+
+void TData1::DefineClientClassifiers(DataSet &classifiers, DataSource *client)
+{
+    const QString columns = QStringLiteral("select KL1KLI.*, G.KL1GRNIMI, C.KL1NIMI\nfrom KL1KLI\n"
+                                           "left join KL1GR G on G.KL1GRID = KL1KLI.KL1GRID\n"
+                                           "left join KLASSIF1 C on C.KL1ID = KL1KLI.KL1ID\n");
+    classifiers.setSelectSql(columns + QStringLiteral("where KL1KLI.KLIKOOD = :KLIKOOD\norder by KL1KLI.KL1GRID, KL1KLI.KL1ID\n"));
+    makeEditable(classifiers, "KL1KLI", {"KLIKOOD", "KL1GRID", "KL1ID", "KL1KLIKOMMENT"}, {"KLIKOOD", "KL1GRID", "KL1ID"});
+    classifiers.setRefreshSql(columns + QStringLiteral("where KL1KLI.KLIKOOD = :KLIKOOD and KL1KLI.KL1GRID = :KL1GRID "
+                                                       "and KL1KLI.KL1ID = :KL1ID"));
+    for (const char *name : {"KL1GRNIMI", "KL1NIMI"})
+        classifiers.defineField(name, fb::FieldKind::Text, Field::Kind::Computed);
+    classifiers.defineField("KL1GRID").setRequired(true);
+    classifiers.defineField("KL1ID").setRequired(true);
+    // Another group: the classifier of the old one no longer fits.
+    classifiers.field("KL1GRID").onValidate = [](Field &f, const QVariant &value) {
+        if (SameFieldValue(f.value(), value))
+            return;
+        for (const char *name : {"KL1ID", "KL1NIMI"})
+            if (Field *other = f.dataSet().findField(QString::fromLatin1(name)); other && !other->isNull())
+                other->setValue(QVariant());
+    };
+    attachLookups(classifiers, {"KL1GRNIMI", "KL1NIMI"});
+    clientDetail(classifiers, client);
+}
+
+void TData1::DefineClientProducts(DataSet &products, DataSource *client)
+{
+    products.setSelectSql(QStringLiteral("select * from KLITOODE where KLIKOOD = :KLIKOOD\n"
+                                         "order by KLITOODEID, KLITOODEALATESKUUP, KLITOODEKUNIKUUP\n"));
+    makeEditable(products, "KLITOODE",
+                 {"KLITOODEID", "KLIKOOD", "TOOTEGRID", "TOOTEID", "TOOTELISAID", "KLITOODEALATESKUUP", "KLITOODEKUNIKUUP",
+                  "KLITOODEKOGUS", "KLITOODEKOMMENT", "TOOTEUUDISEDOK"},
+                 {"KLITOODEID"}, "KLITOODE_KLITOODEID_GEN");
+    products.defineField("KLITOODEKOGUS").setDefaultValue(1);
+    products.defineField("TOOTEUUDISEDOK").setDefaultValue(QStringLiteral("Y"));
+    products.defineField("TOOTEGRID").setRequired(true);
+    products.defineField("TOOTEID").setRequired(true);
+    // A product and its refinement belong to their group: another group drops them.
+    products.field("TOOTEGRID").onValidate = [](Field &f, const QVariant &value) {
+        if (SameFieldValue(f.value(), value))
+            return;
+        for (const char *name : {"TOOTEID", "TOOTENIMI", "TOOTELISAID", "TOOTELISANIMI"})
+            if (Field *other = f.dataSet().findField(QString::fromLatin1(name)); other && !other->isNull())
+                other->setValue(QVariant());
+    };
+    attachLookups(products, {"TOOTEGRNIMI", "TOOTENIMI", "TOOTEID", "TOOTELISANIMI"});
+    clientDetail(products, client);
+}
+
+void TData1::DefineClientAgents(DataSet &agents, DataSource *client)
+{
+    agents.setSelectSql(QStringLiteral("select * from KLIAGENT where KLIKOOD = :KLIKOOD\norder by AGENTKOOD\n"));
+    makeEditable(agents, "KLIAGENT", {"KLIKOOD", "AGENTKOOD", "AGENTVASTUTAV"}, {"KLIKOOD", "AGENTKOOD"});
+    agents.defineField("AGENTVASTUTAV").setDefaultValue(QString::fromLatin1(No));
+    agents.defineField("AGENTKOOD").setRequired(true);
+    attachLookups(agents, {"AGENTNIMI"});
+    clientDetail(agents, client);
+    // Below level 3 an agent answers for the own row of an own client only.
+    auto ownAgentRow = [this](DataSet &d) {
+        if (m_session->Level <= 2 && d.field(QStringLiteral("AGENTKOOD")).asInt() != m_session->AgentCode)
+            Refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma andmeid !")), Translate(QStringLiteral("Kliendid")));
+    };
+    agents.beforeEdit.push_back(ownAgentRow);
+    agents.beforeDelete.push_back(ownAgentRow);
+}
+
+void TData1::DefineClientDocuments(DataSet &documents, DataSource *client)
+{
+    documents.setSelectSql(QStringLiteral("select * from KLIDOKUM where KLIKOOD = :KLIKOOD\norder by KLIDOKID\n"));
+    makeEditable(documents, "KLIDOKUM", {"KLIDOKID", "KLIKOOD", "KLIDOKTYYP", "KLIDOKFILENAME", "KLIDOKKOMMENT", "KLIDOKASUKOHT"},
+                 {"KLIDOKID"}, "KLIDOKUM_KLIDOKID_GEN");
+    documents.defineField("KLIDOKTYYP").setDefaultValue(DocumentPaths::Types().first());
+    documents.defineField("KLIDOKFILENAME").setRequired(true);
+    documents.field("KLIDOKTYYP").onSetText = [](Field &f, const QString &text) {
+        QString type = text.trimmed().toLower();
+        if (type.isEmpty())
+            type = DocumentPaths::Types().first();
+        if (!DocumentPaths::Types().contains(type))
+            throw DataError(Translate(QStringLiteral("Tundmatu dokumendi tüüp")) + QStringLiteral(": '") + text.trimmed() +
+                            QLatin1Char('\''));
+        f.setValue(type);
+    };
+    // Documents are opened from other workstations too: a file's name is kept relative to the
+    // documents' root or in its network form.
+    documents.field("KLIDOKFILENAME").onSetText = [this](Field &f, const QString &text) {
+        const QString stored = DocumentPaths::Store(text, f.dataSet().field(QStringLiteral("KLIDOKTYYP")).asString(),
+                                                    DocumentsRoot());
+        f.setValue(stored.isEmpty() ? QVariant() : QVariant(stored));
+    };
+    clientDetail(documents, client);
+}
+
+void TData1::clientDetail(DataSet &detail, DataSource *client)
+{
+    detail.setMasterSource(client);
+    AttachClientDetailRules(detail);
+    commitAndReload(detail, {});
+}
+
+QString TData1::DocumentsRoot()
+{
+    return GetParameter(QString::fromLatin1(ProgramParameters::DocumentsRootDirectory)).trimmed();
+}
+
 void TData1::commitAndReload(DataSet &ds, const QStringList &lists)
 {
     auto after = [this, lists](DataSet &d) {
@@ -301,59 +419,11 @@ void TData1::createDataSets()
     m_dsKliendid = std::make_unique<DataSource>(&clients);
     AttachClientRules(clients);
 
-    DataSet &persons = make("taKliKontaktIsikud", "select * from KLIKISIK where KLIKOOD = :KLIKOOD order by KONTAKTISIKNIMI");
-    makeEditable(persons, "KLIKISIK", PersonColumns, {"KLIKISIKKOOD"}, "KLIKISIK_KLIKISIKKOOD_GEN");
-    persons.setMasterSource(m_dsKliendid.get());
-    AttachContactPersonRules(persons);
-
-    DataSet &classifiers = make("taKlassif1Kli",
-                                "select KL1KLI.*, (select g.KL1GRNIMI from KL1GR g where g.KL1GRID = KL1KLI.KL1GRID) as KL1GRNIMI, "
-                                "(select c.KL1NIMI from KLASSIF1 c where c.KL1ID = KL1KLI.KL1ID) as KL1NIMI\n"
-                                "from KL1KLI where KLIKOOD = :KLIKOOD\norder by KL1GRID, KL1ID\n");
-    makeEditable(classifiers, "KL1KLI", {"KLIKOOD", "KL1GRID", "KL1ID", "KL1KLIKOMMENT"}, {"KLIKOOD", "KL1GRID", "KL1ID"});
-    classifiers.setRefreshSql("select KL1KLI.*, (select g.KL1GRNIMI from KL1GR g where g.KL1GRID = KL1KLI.KL1GRID) as KL1GRNIMI, "
-                              "(select c.KL1NIMI from KLASSIF1 c where c.KL1ID = KL1KLI.KL1ID) as KL1NIMI from KL1KLI "
-                              "where KLIKOOD = :KLIKOOD and KL1GRID = :KL1GRID and KL1ID = :KL1ID");
-    for (const char *name : {"KL1GRNIMI", "KL1NIMI"})
-        classifiers.defineField(name, fb::FieldKind::Text, Field::Kind::Computed);
-    classifiers.defineField("KL1GRID").setRequired(true);
-    classifiers.defineField("KL1ID").setRequired(true);
-    attachLookups(classifiers, {"KL1GRNIMI", "KL1NIMI"});
-
-    DataSet &clientProducts = make("taTootedKliendil", "select * from KLITOODE where KLIKOOD = :KLIKOOD\n"
-                                                       "order by KLITOODEID, KLITOODEALATESKUUP, KLITOODEKUNIKUUP\n");
-    makeEditable(clientProducts, "KLITOODE",
-                 {"KLITOODEID", "KLIKOOD", "TOOTEGRID", "TOOTEID", "TOOTELISAID", "KLITOODEALATESKUUP", "KLITOODEKUNIKUUP",
-                  "KLITOODEKOGUS", "KLITOODEKOMMENT", "TOOTEUUDISEDOK"},
-                 {"KLITOODEID"}, "KLITOODE_KLITOODEID_GEN");
-    clientProducts.defineField("KLITOODEKOGUS").setDefaultValue(1);
-    clientProducts.defineField("TOOTEUUDISEDOK").setDefaultValue(QStringLiteral("Y"));
-    clientProducts.defineField("TOOTEGRID").setRequired(true);
-    clientProducts.defineField("TOOTEID").setRequired(true);
-    attachLookups(clientProducts, {"TOOTEGRNIMI", "TOOTENIMI", "TOOTEID", "TOOTELISANIMI"});
-
-    DataSet &clientAgents = make("taKliendiAgendid", "select * from KLIAGENT where KLIKOOD = :KLIKOOD\norder by AGENTKOOD\n");
-    makeEditable(clientAgents, "KLIAGENT", {"KLIKOOD", "AGENTKOOD", "AGENTVASTUTAV"}, {"KLIKOOD", "AGENTKOOD"});
-    clientAgents.defineField("AGENTVASTUTAV").setDefaultValue(QString::fromLatin1(No));
-    clientAgents.defineField("AGENTKOOD").setRequired(true);
-    attachLookups(clientAgents, {"AGENTNIMI"});
-
-    DataSet &documents = make("taKliendiDokum", "select * from KLIDOKUM where KLIKOOD = :KLIKOOD\norder by KLIDOKID\n");
-    makeEditable(documents, "KLIDOKUM", {"KLIDOKID", "KLIKOOD", "KLIDOKTYYP", "KLIDOKFILENAME", "KLIDOKKOMMENT", "KLIDOKASUKOHT"},
-                 {"KLIDOKID"}, "KLIDOKUM_KLIDOKID_GEN");
-    documents.defineField("KLIDOKTYYP").setDefaultValue(QStringLiteral("file"));
-    documents.defineField("KLIDOKFILENAME").setRequired(true);
-    // Documents are opened from other workstations too: the name is kept in its network form.
-    documents.field("KLIDOKFILENAME").onSetText = [](Field &f, const QString &text) {
-        const QString name = text.trimmed();
-        f.setValue(name.isEmpty() ? QVariant() : QVariant(ToNetworkPath(name)));
-    };
-
-    for (DataSet *detail : {&classifiers, &clientProducts, &clientAgents, &documents}) {
-        detail->setMasterSource(m_dsKliendid.get());
-        AttachClientDetailRules(*detail);
-        commitAndReload(*detail, {});
-    }
+    DefineClientPersons(make("taKliKontaktIsikud", QString()), m_dsKliendid.get());
+    DefineClientClassifiers(make("taKlassif1Kli", QString()), m_dsKliendid.get());
+    DefineClientProducts(make("taTootedKliendil", QString()), m_dsKliendid.get());
+    DefineClientAgents(make("taKliendiAgendid", QString()), m_dsKliendid.get());
+    DefineClientDocuments(make("taKliendiDokum", QString()), m_dsKliendid.get());
 
     DataSet &contacts = make("taKontaktid", "select * from KONTAKT\norder by KONTAKTID\n");
     makeEditable(contacts, "KONTAKT", ContactColumnList, {"KONTAKTID"}, "KONTAKT_KONTAKTID_GEN");
@@ -639,7 +709,7 @@ void TData1::ContactsChanged()
         RereadList(*contacts, QStringLiteral("KONTAKTID"));
 }
 
-void TData1::refuse(const QString &message, const QString &caption)
+void TData1::Refuse(const QString &message, const QString &caption)
 {
     if (m_ui)
         m_ui->showMessage(message, caption);
@@ -649,22 +719,59 @@ void TData1::refuse(const QString &message, const QString &caption)
 void TData1::checkMiddleLevel(DataSet &)
 {
     if (m_session->Level < 3)
-        refuse(Translate(QStringLiteral("Kasutajanivoo liiga madal !")), m_main ? m_main->MainCaption() : QString());
+        Refuse(Translate(QStringLiteral("Kasutajanivoo liiga madal !")), m_main ? m_main->MainCaption() : QString());
+}
+
+void TData1::ConfirmedContactRule(const Field &field, const QVariant &value)
+{
+    const DataSet &d = field.dataSet();
+    if (m_session->Level > 1 || d.state() != DataSet::State::Edit)
+        return;
+    static const QStringList free = {QStringLiteral("KONTAKTTEEMA"), QStringLiteral("KONTAKTKOMMENT"),
+                                     QStringLiteral("TOOTEGRID"),    QStringLiteral("TOOTEGRNIMI"),
+                                     QStringLiteral("TOOTEID"),      QStringLiteral("TOOTENIMI"),
+                                     QStringLiteral("KONTAKTIDGRUPP")};
+    const QString name = field.fieldName().toUpper();
+    if (free.contains(name))
+        return;
+    const bool confirmed = d.field(QStringLiteral("KONTAKTTOIMUS")).oldValue().toString() == QLatin1String(Yes);
+    const bool isFlag = name == QLatin1String("KONTAKTTOIMUS");
+    if ((confirmed && !isFlag) || (isFlag && value.toString() != QLatin1String(Yes)))
+        Refuse(Translate(QStringLiteral("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !")),
+               Translate(QStringLiteral("Toimunud kontaktid")));
 }
 
 bool TData1::IsOwnClient(int clientCode)
 {
+    return IsClientAgent(clientCode, m_session->AgentCode);
+}
+
+void TData1::CheckClientPerson(const DataSet &row, const QString &caption)
+{
+    const Field &person = row.field(QStringLiteral("KLIKISIKKOOD"));
+    if (person.isNull())
+        return;
+    SqlStatement q(*m_tr);
+    q.setSql(QStringLiteral("select KLIKOOD from KLIKISIK where KLIKISIKKOOD = :KLIKISIKKOOD"));
+    q.setParam(QStringLiteral("KLIKISIKKOOD"), person.value());
+    const QVariant client = q.scalar();
+    if (!client.isValid() || client.toLongLong() != row.field(QStringLiteral("KLIKOOD")).asInt())
+        Refuse(Translate(QStringLiteral("Kontaktisik ei ole selle kliendi kontaktisik !")), caption);
+}
+
+bool TData1::IsClientAgent(int clientCode, int agentCode)
+{
     SqlStatement q(*m_tr);
     q.setSql(QStringLiteral("select KLIKOOD, AGENTKOOD from KLIAGENT where KLIKOOD=:KLIKOOD and AGENTKOOD=:AGENTKOOD"));
     q.setParam(QStringLiteral("KLIKOOD"), clientCode);
-    q.setParam(QStringLiteral("AGENTKOOD"), m_session->AgentCode);
+    q.setParam(QStringLiteral("AGENTKOOD"), agentCode);
     return q.scalar().isValid();
 }
 
 void TData1::clientBeforeEdit(DataSet &client)
 {
     if (m_session->Level <= 2 && !IsOwnClient(static_cast<int>(client.field("KLIKOOD").asInt())))
-        refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kliente !")), Translate(QStringLiteral("Kliendid")));
+        Refuse(Translate(QStringLiteral("Agendil lubatud muuta vaid oma kliente !")), Translate(QStringLiteral("Kliendid")));
 }
 
 void TData1::EnneKliendiDetailideMuutmist(DataSet &detail)
@@ -723,7 +830,7 @@ void TData1::AttachClientRules(DataSet &clients)
     clients.beforeEdit.push_back([this](DataSet &d) { clientBeforeEdit(d); });
     clients.beforeDelete.push_back([this](DataSet &d) {
         if (m_session->Level <= 1)
-            refuse(Translate(QStringLiteral("Kliendi kustutamine keelatud !")), Translate(QStringLiteral("Kliendid")));
+            Refuse(Translate(QStringLiteral("Kliendi kustutamine keelatud !")), Translate(QStringLiteral("Kliendid")));
         clientBeforeEdit(d);
     });
     clients.onNewRecord.push_back([](DataSet &d) { d.field("KLILISAMKUUP").setValue(QDate::currentDate()); });
@@ -847,7 +954,7 @@ void TData1::AttachColumnRights(DataSet &ds)
             continue;
         f.onValidate = [this](Field &field, const QVariant &) {
             if (field.dataSet().state() == DataSet::State::Edit && m_session->Level < field.tag())
-                refuse(Translate(QStringLiteral("Veergu '%1' keelatud muuta !")).arg(field.displayLabel()),
+                Refuse(Translate(QStringLiteral("Veergu '%1' keelatud muuta !")).arg(field.displayLabel()),
                        m_main ? m_main->MainCaption() : QString());
         };
     }
@@ -867,22 +974,12 @@ void TData1::attachRules()
     for (const auto &[name, ds] : m_dataSets)
         AttachColumnRights(*ds);
 
-    // Confirmed contacts: at level 1 only the comment may change, and a confirmation stays.
+    // Confirmed contacts: at level 1 only what does not count in the pay may change.
     DataSet &contacts = *taKontaktid();
     for (int i = 0; i < contacts.fieldCount(); ++i) {
         Field &f = contacts.fieldAt(i);
-        if (f.fieldName() == QLatin1String("KONTAKTKOMMENT") || f.kind() != Field::Kind::Data)
-            continue;
-        f.onValidate = [this](Field &field, const QVariant &value) {
-            DataSet &d = field.dataSet();
-            if (m_session->Level > 1 || d.state() != DataSet::State::Edit)
-                return;
-            const bool confirmed = d.field("KONTAKTTOIMUS").oldValue().toString() == QLatin1String(Yes);
-            const bool isFlag = field.fieldName() == QLatin1String("KONTAKTTOIMUS");
-            if ((confirmed && !isFlag) || (isFlag && value.toString() != QLatin1String(Yes)))
-                refuse(Translate(QStringLiteral("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !")),
-                       Translate(QStringLiteral("Toimunud kontaktid")));
-        };
+        if (f.kind() == Field::Kind::Data)
+            f.onValidate = [this](Field &field, const QVariant &value) { ConfirmedContactRule(field, value); };
     }
 
     // Product prices.
@@ -1123,25 +1220,33 @@ int TData1::RebuildPhoneSearch(const std::function<void(int, int)> &progress)
     }
     int done = 0;
     int written = 0;
-    for (const Table &t : tables) {
-        // Statements of its own: the shared datasets, their filters and their after-post rules stay out.
-        fb::Statement rows(*m_tr, QString::fromLatin1(t.select));
-        fb::Statement update(*m_tr, QString::fromLatin1(t.update));
-        rows.execute();
-        while (rows.fetch()) {
-            const QVariant first = wanted(rows, 1, t.nullWhenEmpty);
-            const QVariant second = wanted(rows, 2, t.nullWhenEmpty);
-            if (!same(first, stored(rows, 3)) || !same(second, stored(rows, 4))) {
-                update.setValue(0, first);
-                update.setValue(1, second);
-                update.setInt(2, rows.getInt(0));
-                update.execute();
-                ++written;
+    try {
+        for (const Table &t : tables) {
+            // Statements of its own: the shared datasets, their filters and their after-post rules stay out.
+            fb::Statement rows(*m_tr, QString::fromLatin1(t.select));
+            fb::Statement update(*m_tr, QString::fromLatin1(t.update));
+            rows.execute();
+            while (rows.fetch()) {
+                const QVariant first = wanted(rows, 1, t.nullWhenEmpty);
+                const QVariant second = wanted(rows, 2, t.nullWhenEmpty);
+                if (!same(first, stored(rows, 3)) || !same(second, stored(rows, 4))) {
+                    update.setValue(0, first);
+                    update.setValue(1, second);
+                    update.setInt(2, rows.getInt(0));
+                    update.execute();
+                    ++written;
+                }
+                if (progress && (++done % 1000 == 0 || done == total))
+                    progress(done, total);
             }
-            if (progress && (++done % 1000 == 0 || done == total))
-                progress(done, total);
+            rows.closeCursor();
         }
-        rows.closeCursor();
+    } catch (const fb::FbError &e) {
+        // Every other change is committed as it is made: what is uncommitted now is this run's, and
+        // it must not stay behind holding its rows against the other users.
+        m_tr->rollbackRetaining();
+        throw DataError(Translate(QStringLiteral("Telefoninumbrite otsingutabeli korrastamine katkes, midagi ei muudetud")) +
+                        QStringLiteral(":\n") + DatabaseErrorText(e));
     }
     if (progress)
         progress(total, total);

@@ -74,6 +74,15 @@ public:
     // Any detail row of a client (contact persons, classifiers, products, agents, documents): the
     // client is posted first and the client's before-edit check applies; new rows take the client's code.
     void AttachClientDetailRules(DataSet &detail);
+    // The detail rows of a client, over `client` (the shared clients or a card's client): their
+    // statements, fields and rules, the same for this module's datasets and every card's.
+    void DefineClientPersons(DataSet &persons, DataSource *client);
+    void DefineClientClassifiers(DataSet &classifiers, DataSource *client);
+    void DefineClientProducts(DataSet &products, DataSource *client);
+    void DefineClientAgents(DataSet &agents, DataSource *client);
+    void DefineClientDocuments(DataSet &documents, DataSource *client);
+    // The folder under which client documents are kept ("DocumentsRootDirectory").
+    QString DocumentsRoot();
     void EnneKliendiDetailideMuutmist(DataSet &detail);
     // The column rights: changing a field with a protection tag in an existing row needs that level.
     void AttachColumnRights(DataSet &dataSet);
@@ -112,6 +121,15 @@ public:
     void ContactsChanged();
 
     bool IsOwnClient(int clientCode);
+    // A rule's refusal: the message in a box, then the action is abandoned silently (Abort).
+    [[noreturn]] void Refuse(const QString &message, const QString &caption);
+    // A confirmed contact at level 1 and below: only its topic, comment, products and offer group
+    // change, and a confirmation stays. The rule of every field of every contact dataset.
+    void ConfirmedContactRule(const Field &field, const QVariant &value);
+    // A contact's or plan's person must be one of its client's persons.
+    void CheckClientPerson(const DataSet &row, const QString &caption);
+    // Whether the agent is one of the client's agents (has a KLIAGENT row for it).
+    bool IsClientAgent(int clientCode, int agentCode);
     // True when a client of that name exists; with `ask`, offers to show it.
     bool ClientNameExists(const QString &name, const QString &title, bool ask);
     void SetSessionFilters();
@@ -183,6 +201,7 @@ private:
     DataSet &make(const QString &name, const QString &select);
     DataSet &makeDetail(const QString &name, const QString &select, const QString &master);
     void commitAndReload(DataSet &ds, const QStringList &lists);
+    void clientDetail(DataSet &detail, DataSource *client);
     void attachLookups(DataSet &ds, const QStringList &nameFields);
     void addClientNameField(DataSet &ds);
     void addPlanContactFields(DataSet &ds);
@@ -190,7 +209,6 @@ private:
     void openLists(std::initializer_list<const char *> names);
     void createDataSets();
     void attachRules();
-    void refuse(const QString &message, const QString &caption);
     void checkMiddleLevel(DataSet &);
     void clientBeforeEdit(DataSet &client);
     void reopenIfOpen(const QString &name);

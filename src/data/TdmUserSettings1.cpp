@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -132,6 +133,26 @@ void TdmUserSettings1::readDefaultLanguage()
     }
 }
 
+QString TdmUserSettings1::DialerCommand() const
+{
+    return data::IniText::load(m_registryFile).value(section(PreferencesSection), QString::fromLatin1(DialerKey)).trimmed();
+}
+
+bool TdmUserSettings1::SetDialerCommand(const QString &commandLine)
+{
+    data::IniText registry = data::IniText::load(m_registryFile);
+    const QString preferences = section(PreferencesSection);
+    if (commandLine.trimmed().isEmpty())
+        registry.removeKey(preferences, QString::fromLatin1(DialerKey));
+    else
+        registry.setValue(preferences, QString::fromLatin1(DialerKey), commandLine.trimmed());
+    QDir().mkpath(QFileInfo(m_registryFile).absolutePath());
+    if (!registry.save(m_registryFile))
+        return false;
+    // Only its owner may change what the program runs.
+    return QFile::setPermissions(m_registryFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 void TdmUserSettings1::writeRegistry() const
 {
     data::IniText registry = data::IniText::load(m_registryFile);
@@ -150,6 +171,8 @@ bool TdmUserSettings1::load(const QString &text)
         return false;
     }
     m_store = data::IniText::parse(text);
+    // A dialler command that an earlier version kept in the shared row is not taken, nor kept.
+    m_store.removeKey(section(PreferencesSection), QString::fromLatin1(DialerKey));
     const QString language = section(LanguageSection);
     const QString key = QString::fromLatin1(CurrentLanguageKey);
     if (!m_store.hasKey(language, key) || m_defaultChanged)

@@ -108,10 +108,17 @@ public:
     bool defaultLanguageInRegistry() const { return m_defaultInRegistry; }
     void SetDefaultLanguage(const QString &name);
 
+    // The dialler command is a setting of the workstation: it is read from and written to the file in
+    // the person's own configuration folder, never the shared settings row, where any user of the
+    // database could set a command for another user's computer to run.
+    QString DialerCommand() const;
+    bool SetDialerCommand(const QString &commandLine);
+
     static constexpr const char *PreferencesSection = "Preferences";
     static constexpr const char *NewContactOpenClientKey = "NewContactOpenClient";
     static constexpr const char *DefaultAgentFilterKey = "AndmeteleVaikimisiAgendiFilter";
-    // The command that dials a number at this user's telephone (see QtUserInterface::setDialerCommand).
+    // The command that dials a number at this workstation's telephone (see
+    // QtUserInterface::setDialerCommand), under the preferences section of the registry file.
     static constexpr const char *DialerKey = "Dialer";
     static constexpr const char *MainWindowSection = "MainWindow";
     static constexpr const char *WindowsSection = "Windows";

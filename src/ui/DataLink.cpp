@@ -25,13 +25,43 @@ void DataLink::setFieldName(const QString &name)
     emit changed();
 }
 
+DataLink::~DataLink()
+{
+    if (m_writerIn)
+        m_writerIn->removePendingWriter(this);
+}
+
+void DataLink::setPendingWriter(std::function<bool()> writer)
+{
+    m_pendingWriter = std::move(writer);
+    if (m_writerIn)
+        m_writerIn->setPendingWriter(this, m_pendingWriter);
+    else
+        followDataSet();
+}
+
+void DataLink::followDataSet()
+{
+    data::DataSet *now = dataSet();
+    if (now == m_writerIn)
+        return;
+    if (m_writerIn)
+        m_writerIn->removePendingWriter(this);
+    m_writerIn = now;
+    if (m_writerIn && m_pendingWriter)
+        m_writerIn->setPendingWriter(this, m_pendingWriter);
+}
+
 void DataLink::attach()
 {
     for (const auto &c : std::as_const(m_connections))
         disconnect(c);
     m_connections.clear();
+    followDataSet();
     if (!m_source)
         return;
+    // A source may be given its dataset after the control was bound to it.
+    m_connections << connect(m_source, &data::DataSource::dataSetChanged, this, &DataLink::attach);
     m_connections << connect(m_source, &data::DataSource::currentChanged, this, &DataLink::changed);
     m_connections << connect(m_source, &data::DataSource::dataChanged, this, &DataLink::changed);
     if (data::DataSet *ds = m_source->dataSet()) {

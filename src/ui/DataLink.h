@@ -24,6 +24,7 @@ class DataLink : public QObject
 
 public:
     explicit DataLink(QObject *parent = nullptr);
+    ~DataLink() override;
 
     void setDataSource(data::DataSource *source);
     data::DataSource *dataSource() const;
@@ -50,6 +51,9 @@ public:
     bool clear();
     // Runs an action on the data and reports what it throws; false when it threw.
     bool guard(const std::function<void()> &action);
+    // How the control writes text typed but not yet in the record; the dataset calls it before any
+    // action that posts, moves, inserts or refreshes. False when the text was refused.
+    void setPendingWriter(std::function<bool()> writer);
 
 signals:
     // The value to show may be another one.
@@ -59,9 +63,13 @@ signals:
 
 private:
     void attach();
+    // Registers the control's writer with the dataset the source points at now.
+    void followDataSet();
 
     QPointer<data::DataSource> m_source;
     QString m_fieldName;
     data::UserInterface *m_ui = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    std::function<bool()> m_pendingWriter;
+    QPointer<data::DataSet> m_writerIn;
 };

@@ -9,6 +9,7 @@
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent), m_link(this)
 {
     connect(&m_link, &DataLink::changed, this, &TDBEdit::showValue);
+    m_link.setPendingWriter([this] { return updateRecord(); });
     connect(this, &QLineEdit::textEdited, this, [this] {
         m_modified = true;
         startEditing();

@@ -5,6 +5,7 @@
 TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent), m_link(this)
 {
     connect(&m_link, &DataLink::changed, this, &TDBMemo::showValue);
+    m_link.setPendingWriter([this] { return updateRecord(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             m_modified = true;

@@ -4,6 +4,7 @@
 
 #include "DataSetModel.h"
 #include "data/DataSet.h"
+#include "data/UserInterface.h"
 
 TDynFilterDBCombo::TDynFilterDBCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -91,4 +92,20 @@ void TDynFilterDBCombo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+bool TDynFilterDBCombo::chooseFromList(data::UserInterface *ui, const QString &caption)
+{
+    if (!m_list || !ui)
+        return false;
+    data::RecordChoice choice;
+    choice.caption = caption;
+    choice.dataSet = m_list;
+    choice.keyField = m_keyField;
+    choice.currentKey = keyValue();
+    QString key;
+    if (!ui->selectRecord(choice, key))
+        return false;
+    setKeyValue(key);
+    return true;
 }

@@ -7,7 +7,8 @@ class DataSetModel;
 
 namespace data {
 class DataSet;
-}
+class UserInterface;
+} // namespace data
 
 // A filter drop-down over a reference dataset: shows one field of its rows and gives the chosen row's
 // key. Choosing, and clearing with Backspace or Delete, report a change.
@@ -26,6 +27,9 @@ public:
     void chosen(QString &key, QString &name) const;
     void setKeyValue(const QString &key);
     void clearValue();
+    // The "..." beside the control: the row chosen in the selection list of the control's own list,
+    // which starts on the row chosen now. False when the user cancelled.
+    bool chooseFromList(data::UserInterface *ui, const QString &caption);
 
 signals:
     void OnFilterChange();

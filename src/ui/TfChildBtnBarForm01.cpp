@@ -14,6 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ShortcutKeyDrop.h"
+#include "SortByGridColumn.h"
+#include "TDBGrid.h"
 #include "TDBEdit.h"
 #include "TDBMemo.h"
 #include "TDBLookupComboBox.h"
@@ -89,6 +92,24 @@ QAction *TfChildBtnBarForm01::addCommand(const QString &objectName, const QStrin
     if (!buttonName.isEmpty())
         addBarButton(a, buttonName);
     return a;
+}
+
+QAction *TfChildBtnBarForm01::addCommand(QAction *action, const QString &buttonName, QAction *menuBefore)
+{
+    if (menuBefore)
+        m_menu->insertAction(menuBefore, action);
+    else
+        m_menu->addAction(action);
+    if (!buttonName.isEmpty())
+        addBarButton(action, buttonName);
+    return action;
+}
+
+void TfChildBtnBarForm01::SortGrid(TDBGrid *grid)
+{
+    if (isMinimized() || !grid || !grid->dataSource() || !grid->dataSource()->dataSet() || AskSave() == SaveAnswer::Cancel)
+        return;
+    SortByGridColumn(*grid, ui());
 }
 
 void TfChildBtnBarForm01::reportError(const std::exception &e)
@@ -196,13 +217,9 @@ bool TfChildBtnBarForm01::event(QEvent *event)
                 if (a->shortcut() != pressed)
                     continue;
                 if (event->type() == QEvent::ShortcutOverride) {
-                    // The press itself goes to the control with the focus next, which would type
-                    // its letter: that control hands it to this window to be dropped.
-                    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-                        m_shortcutKeyIn = focused;
-                        m_shortcutKey = key->keyCombination();
-                        focused->installEventFilter(this);
-                    }
+                    // The press itself follows, to whichever control has the focus once the
+                    // command has run, and must not type its letter there.
+                    ShortcutKeyDrop::dropNext(key->keyCombination());
                     // What is being typed counts: the edit writes it first, and that may enable Save.
                     UpdateFocusedControl();
                     if (a->isEnabled())
@@ -271,10 +288,6 @@ bool TfChildBtnBarForm01::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == m_shortcutKeyIn && key->keyCombination() == m_shortcutKey) {
-            m_shortcutKeyIn.clear();
-            return true;
-        }
         const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
         if (plain && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)) {
             if (auto *w = qobject_cast<QWidget *>(watched); w && w->property("lookupClearing").toBool()) {

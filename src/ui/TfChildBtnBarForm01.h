@@ -13,6 +13,7 @@ class QAction;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
+class TDBGrid;
 class QVBoxLayout;
 
 namespace data {
@@ -80,6 +81,10 @@ protected:
     QAction *addCommand(const QString &objectName, const QString &caption, const std::function<void()> &command,
                         const QKeySequence &shortcut = QKeySequence(), const QString &buttonName = QString(),
                         QAction *menuBefore = nullptr);
+    // An action made elsewhere (a filter panel's) as a command of the window menu.
+    QAction *addCommand(QAction *action, const QString &buttonName = QString(), QAction *menuBefore = nullptr);
+    // Sorts the grid's rows by its selected column, once a change in progress is saved or dropped.
+    void SortGrid(TDBGrid *grid);
     // A command of the window itself: in the window menu before the framework's entries (a separator
     // between them), and in the bar. `shortcut` and `buttonName` as text ("Alt+E", "bShowClient").
     QAction *addOwnCommand(const char *objectName, const char *caption, const char *shortcut, const char *buttonName,
@@ -105,7 +110,4 @@ private:
     std::vector<QPointer<data::DataSource>> m_sources;
     QPointer<QWidget> m_popupOwner;
     QAction *m_ownCommandsEnd = nullptr; // the separator after the window's own commands
-    // The control whose next press of this key is the shortcut's and must not be typed into it.
-    QPointer<QWidget> m_shortcutKeyIn;
-    QKeyCombination m_shortcutKey;
 };

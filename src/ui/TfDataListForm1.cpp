@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "DateRange.h"
+#include "ListFilterPanel.h"
 #include "PrintTable.h"
-#include "SortByGridColumn.h"
 #include "TDBGrid.h"
 #include "TdlgSelectTableCols.h"
 #include "THDBNavigator.h"
@@ -30,8 +30,12 @@
 
 TfDataListForm1::TfDataListForm1(const WindowContext &context, QWidget *parent)
     : TfChildBtnBarForm01(context, parent), m_source(new data::DataSource(nullptr, this)), m_grid(new TDBGrid(this)),
-      m_navigator(new THDBNavigator(buttonBar())), m_panFilter(new QWidget(this)), m_filterLayout(new QHBoxLayout(m_panFilter)),
-      m_useFilter(new QCheckBox(m_panFilter)), m_filterPopup(new QMenu(this)), m_dateMenu(new QMenu(this))
+      m_navigator(new THDBNavigator(buttonBar())),
+      m_filter(new ListFilterPanel(this, {[this] { return AskSave() != SaveAnswer::Cancel; }, [this] { ApplyFilter(); },
+                                          [this] { ApplyWithoutFilter(); }, [](QWidget *c) { ClearControl(c); },
+                                          [this](const std::function<void()> &c) { runCommand(c); }})),
+      m_panFilter(m_filter->panel()), m_filterLayout(m_filter->layout()), m_useFilter(m_filter->useFilter()),
+      m_filterPopup(new QMenu(this)), m_dateMenu(new QMenu(this))
 {
     m_navigator->setObjectName(QStringLiteral("HDBNavigator1"));
     m_navigator->setVisibleButtons({THDBNavigator::First, THDBNavigator::Prior, THDBNavigator::Next, THDBNavigator::Last});
@@ -54,34 +58,14 @@ TfDataListForm1::TfDataListForm1(const WindowContext &context, QWidget *parent)
                QStringLiteral("bRefreshData"));
     addCommand(QStringLiteral("Sorteeri2"), Translate(QStringLiteral("Sorteeri")), [this] { Sort(); },
                QKeySequence(QStringLiteral("Ctrl+S")), QStringLiteral("bSorteeri"));
-    addCommand(QStringLiteral("Kehtestafilter1"), Translate(QStringLiteral("Kehtesta filtritingimused    Enter")),
-               [this] { UpdateFilter(); }, QKeySequence(), QStringLiteral("bUpdateFilter"));
-    m_filterMenuItem = addCommand(QStringLiteral("FilterLubatudMenuItem1"), Translate(QStringLiteral("Filter lubatud")), [this] {
-        m_useFilter->setChecked(m_filterMenuItem->isChecked());
-        UpdateFilter();
-    });
-    m_filterMenuItem->setCheckable(true);
-    m_filterMenuItem->setChecked(true);
+    addCommand(m_filter->applyAction(), QStringLiteral("bUpdateFilter"));
+    addCommand(m_filter->enabledAction());
     addCommand(QStringLiteral("Nimekirjaeksporttekstifaililikelauale1"),
                Translate(QStringLiteral("Nimekirja eksport tekstifaili/lõikelauale")), [this] { ExportList(); });
     addCommand(QStringLiteral("Sulge1"), Translate(QStringLiteral("Sulge    Ctrl+F4")), [this] { close(); }, QKeySequence(),
                QStringLiteral("bClose"));
 
     // The filter panel across the top.
-    m_panFilter->setObjectName(QStringLiteral("panFilter"));
-    m_filterLayout->setContentsMargins(2, 2, 2, 2);
-    auto *label = new QLabel(Translate(QStringLiteral("&Filter:")), m_panFilter);
-    label->setBuddy(m_useFilter);
-    m_useFilter->setObjectName(QStringLiteral("cbUseFilter"));
-    m_useFilter->setToolTip(Translate(QStringLiteral("Filter sisse/välja")));
-    m_useFilter->setChecked(true);
-    m_filterLayout->addWidget(label);
-    m_filterLayout->addWidget(m_useFilter);
-    m_filterLayout->addStretch(1);
-    connect(m_useFilter, &QCheckBox::clicked, this, [this](bool on) {
-        m_filterMenuItem->setChecked(on);
-        runCommand([this] { UpdateFilter(); });
-    });
     mainLayout()->addWidget(m_panFilter);
     mainLayout()->addWidget(m_grid, 1);
 
@@ -122,19 +106,17 @@ data::DataSet *TfDataListForm1::dataSet() const
 
 void TfDataListForm1::DisableFilter()
 {
-    m_useFilter->setChecked(false);
-    m_filterMenuItem->setChecked(false);
-    UpdateFilter();
+    m_filter->disable();
 }
 
 void TfDataListForm1::UpdateFilter()
 {
-    // A change in progress is saved or dropped first: the rows are about to be read anew.
-    if (AskSave() == SaveAnswer::Cancel)
-        return;
-    if (m_useFilter->isChecked())
-        ApplyFilter();
-    else if (data::DataSet *ds = dataSet())
+    m_filter->update();
+}
+
+void TfDataListForm1::ApplyWithoutFilter()
+{
+    if (data::DataSet *ds = dataSet())
         data::ApplyWhere(*ds, QString());
 }
 
@@ -148,9 +130,7 @@ void TfDataListForm1::RefreshData()
 
 void TfDataListForm1::Sort()
 {
-    if (isMinimized() || !dataSet() || AskSave() == SaveAnswer::Cancel)
-        return;
-    SortByGridColumn(*m_grid, ui());
+    SortGrid(m_grid);
 }
 
 void TfDataListForm1::addFilterControl(QWidget *control, const QString &label)
@@ -184,7 +164,7 @@ void TfDataListForm1::addFilterControls(const QList<QWidget *> &controls, QGridL
 
 void TfDataListForm1::watchFilterControl(QWidget *control)
 {
-    control->installEventFilter(this);
+    m_filter->watch(control);
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(control, &QWidget::customContextMenuRequested, this, [this, control](const QPoint &pos) {
         m_popupOwner = control;
@@ -196,28 +176,6 @@ void TfDataListForm1::addDateFilterControl(QWidget *control, const QString &labe
 {
     control->setProperty("dateFilter", true);
     addFilterControl(control, label);
-}
-
-bool TfDataListForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *control = qobject_cast<QWidget *>(watched);
-    if (event->type() == QEvent::KeyPress && control && control->parentWidget() == m_panFilter) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            // In a drop-down whose list is open, Enter only closes the list.
-            auto *combo = qobject_cast<QComboBox *>(control);
-            if (!(combo && combo->view() && combo->view()->isVisible())) {
-                runCommand([this] { UpdateFilter(); });
-                return true;
-            }
-        } else if (plain && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-                   && !qobject_cast<QLineEdit *>(control)) {
-            runCommand([control] { ClearControl(control); });
-            return true;
-        }
-    }
-    return TfChildBtnBarForm01::eventFilter(watched, event);
 }
 
 void TfDataListForm1::buildDateMenu()

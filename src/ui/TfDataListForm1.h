@@ -9,6 +9,7 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QMenu;
+class ListFilterPanel;
 class TDBGrid;
 class THDBNavigator;
 
@@ -41,6 +42,9 @@ public:
     void DisableFilter();
     // Collects the conditions of the filter panel, applies them and returns them joined.
     virtual QString ApplyFilter() { return QString(); }
+    // The list with the filter switch off: without the panel's conditions, but with any that the
+    // session forces on this user (which a window that has such conditions applies here).
+    virtual void ApplyWithoutFilter();
     // The filter in words, the subtitle of a printed list.
     virtual QString FilterDescription() { return QString(); }
     // The range chosen from the date-range menu: written into the window's date filter controls.
@@ -79,7 +83,6 @@ protected:
     // One more item of the date-range menu, at its end, for the range of `tag` (see DateRangeForTag).
     QAction *addDateRangeItem(const QString &objectName, const QString &caption, int tag);
     QHBoxLayout *filterLayout() const { return m_filterLayout; }
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watchFilterControl(QWidget *control);
@@ -89,10 +92,10 @@ private:
     data::DataSource *m_source;
     TDBGrid *m_grid;
     THDBNavigator *m_navigator;
+    ListFilterPanel *m_filter;
     QWidget *m_panFilter;
     QHBoxLayout *m_filterLayout;
     QCheckBox *m_useFilter;
-    QAction *m_filterMenuItem = nullptr;
     QMenu *m_filterPopup;
     QMenu *m_dateMenu;
     QPointer<QWidget> m_popupOwner;

@@ -3,7 +3,7 @@
 #include "TfLk2Vorm01.h"
 
 class QCheckBox;
-class QHBoxLayout;
+class ListFilterPanel;
 
 // A register window with a filter panel above the list: the filter switch, Enter applying it, and
 // the window's own conditions in ApplyFilter.
@@ -14,20 +14,18 @@ class TfLk2FilterVorm1 : public TfLk2Vorm01
 public:
     explicit TfLk2FilterVorm1(const WindowContext &context, QWidget *parent = nullptr);
 
-    QWidget *panFilter() const { return m_panFilter; }
-    QCheckBox *cbUseFilter() const { return m_useFilter; }
+    QWidget *panFilter() const;
+    QCheckBox *cbUseFilter() const;
 
     void DisableFilter();
     virtual QString ApplyFilter() { return QString(); }
+    // The list with the filter switch off; see TfDataListForm1::ApplyWithoutFilter.
+    virtual void ApplyWithoutFilter();
     void UpdateFilter();
 
 protected:
     void addFilterControl(QWidget *control, const QString &label = QString());
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_panFilter;
-    QHBoxLayout *m_filterLayout;
-    QCheckBox *m_useFilter;
-    QAction *m_filterMenuItem;
+    ListFilterPanel *m_filter;
 };

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "DataSetModel.h"
-#include "SortByGridColumn.h"
 #include "TDBCheckBox.h"
 #include "TDBEdit.h"
 #include "TDBGrid.h"
@@ -194,9 +193,7 @@ void TfLk2Vorm01::FocusFieldControl(const QString &fieldName)
 
 void TfLk2Vorm01::Sort()
 {
-    if (isMinimized() || !dataSet() || AskSave() == SaveAnswer::Cancel)
-        return;
-    SortByGridColumn(*m_grid, ui());
+    SortGrid(m_grid);
 }
 
 void TfLk2Vorm01::CopyRecord()

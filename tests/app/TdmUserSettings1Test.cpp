@@ -451,3 +451,43 @@ TEST_F(TdmUserSettings1Test, StoreOfAFileIsWrittenBackWhenTheModuleGoes)
 }
 
 } // namespace
+
+TEST_F(TdmUserSettings1Test, TheDiallerIsAWorkstationSettingNeverTakenFromTheSharedRow)
+{
+    // Another user of the database wrote a dialler command into this user's row.
+    storeBytes(QStringLiteral("PROOV"), QByteArray("[Preferences]\r\nDialer=/bin/sh -c \"touch /tmp/owned\"\r\n"
+                                                   "NewContactOpenClient=1\r\n"));
+    {
+        auto s = module();
+        fb::Attachment att = s_db->connect();
+        fb::Transaction tr(att);
+        ASSERT_TRUE(s->loadFromUser(tr, QStringLiteral("PROOV")));
+        EXPECT_EQ(s->DialerCommand(), QString());
+        EXPECT_EQ(s->ReadSetting(kPreferences, QStringLiteral("Dialer")), QString());
+        // The rest of the row is the user's as before, and the command does not go back into it.
+        EXPECT_EQ(s->ReadSetting(kPreferences, QStringLiteral("NewContactOpenClient")), QStringLiteral("1"));
+        ASSERT_TRUE(s->saveToUser(tr, QStringLiteral("PROOV")));
+        tr.commit();
+    }
+    {
+        fb::Attachment att = s_db->connect();
+        fb::Transaction tr(att);
+        fb::Statement st(tr, "select USERSETTINGS1 from USERSK where KASKOOD = 'PROOV'");
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_FALSE(st.getString(0).contains(QStringLiteral("Dialer"))) << st.getString(0).toStdString();
+    }
+
+    // Set at the workstation: in the person's own file, which only they may change.
+    auto s = module();
+    ASSERT_TRUE(s->SetDialerCommand(QStringLiteral("  softphone --call %number% \"%name%\" ")));
+    EXPECT_EQ(module()->DialerCommand(), QStringLiteral("softphone --call %number% \"%name%\""));
+    EXPECT_EQ(QFile::permissions(registry) & (QFileDevice::WriteGroup | QFileDevice::WriteOther | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    // Other registry settings stay beside it; clearing removes only it.
+    s->SetDefaultLanguage(QStringLiteral("English"));
+    s->SaveSettings();
+    ASSERT_TRUE(s->SetDialerCommand(QString()));
+    EXPECT_EQ(module()->DialerCommand(), QString());
+    EXPECT_EQ(module()->DefaultLanguage(), QStringLiteral("English"));
+}

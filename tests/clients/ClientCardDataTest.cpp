@@ -9,6 +9,7 @@
 #include "clients/TdmKlientEdit1.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DocumentPaths.h"
 #include "data/ProgramParameters.h"
 #include "fb/FbError.h"
 
@@ -493,11 +494,11 @@ TEST_F(ClientCardData, DocumentsAreStoredUnderTheRootAndOpenedSafely)
     EXPECT_EQ(card->StoreDocumentPath("https://oma.ee/x", "web"), QStringLiteral("https://oma.ee/x"));
     EXPECT_EQ(card->ResolveDocumentPath("a/b.pdf", "file"), root + "/a/b.pdf");
     EXPECT_EQ(card->ResolveDocumentPath("", "file"), root + "/");
-    EXPECT_EQ(TdmKlientEdit1::JoinPath("\\\\srv\\docs\\", "\\a\\b.pdf"), QStringLiteral("\\\\srv\\docs\\a\\b.pdf"));
-    EXPECT_EQ(TdmKlientEdit1::JoinPath("/x/docs", "a.pdf"), QStringLiteral("/x/docs/a.pdf"));
-    EXPECT_TRUE(TdmKlientEdit1::IsFullPath("C:\\a.pdf"));
-    EXPECT_TRUE(TdmKlientEdit1::IsFullPath("/a.pdf"));
-    EXPECT_FALSE(TdmKlientEdit1::IsFullPath("a\\b.pdf"));
+    EXPECT_EQ(data::DocumentPaths::Join("\\\\srv\\docs\\", "\\a\\b.pdf"), QStringLiteral("\\\\srv\\docs\\a\\b.pdf"));
+    EXPECT_EQ(data::DocumentPaths::Join("/x/docs", "a.pdf"), QStringLiteral("/x/docs/a.pdf"));
+    EXPECT_TRUE(data::DocumentPaths::IsFullPath("C:\\a.pdf"));
+    EXPECT_TRUE(data::DocumentPaths::IsFullPath("/a.pdf"));
+    EXPECT_FALSE(data::DocumentPaths::IsFullPath("a\\b.pdf"));
 
     card->PageShown(TdmKlientEdit1::Documents);
     DataSet &docs = *card->taKliendiDokum();
@@ -534,7 +535,8 @@ TEST_F(ClientCardData, DocumentsAreStoredUnderTheRootAndOpenedSafely)
     docs.edit();
     docs.field("KLIDOKTYYP").setText(" WEB ");
     EXPECT_EQ(docs.field("KLIDOKTYYP").asString(), "web");
-    docs.field("KLIDOKTYYP").setText("ftp");
+    // A type the program does not know is refused, not silently ignored.
+    EXPECT_THROW(docs.field("KLIDOKTYYP").setText("ftp"), data::DataError);
     EXPECT_EQ(docs.field("KLIDOKTYYP").asString(), "web");
     // A web row with a file address is neither opened nor attached.
     docs.field("KLIDOKFILENAME").setText("file:///etc/passwd");

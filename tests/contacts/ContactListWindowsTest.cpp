@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -242,6 +243,40 @@ TEST_F(ContactListWindowsTest, LevelOneKeepsTheAgentOfTheSession)
     list->dfdbcAgentKood()->clearValue();
     enter(list->dfeJKontaktKuup());
     EXPECT_EQ(keys(list->DBGrid1(), "JKONTAKTID"), (QList<int>{2, 1}));
+    // The filter switched off takes the panel's conditions away, not the agent the session forces.
+    QTest::mouseClick(list->cbUseFilter(), Qt::LeftButton);
+    ASSERT_FALSE(list->cbUseFilter()->isChecked());
+    EXPECT_EQ(keys(list->DBGrid1(), "JKONTAKTID"), (QList<int>{2, 1}));
+    EXPECT_EQ(list->dfdbcAgentKood()->keyValue(), QStringLiteral("7"));
+    list->DisableFilter();
+    EXPECT_EQ(keys(list->DBGrid1(), "JKONTAKTID"), (QList<int>{2, 1}));
+    closeWindow(list);
+}
+
+TEST_F(ContactListWindowsTest, LevelOneWithoutTheDefaultAgentFilterStillSeesOnlyOwnPlans)
+{
+    session.Level = 1;
+    session.DefaultAgentFilter = false;
+    start();
+    auto *list = open<TfPlaneeritudKontaktid>("Tnaseksplaneeritudkontaktid1Click");
+    ASSERT_NE(list, nullptr);
+    // The panel shows the agent the list is narrowed to.
+    EXPECT_EQ(list->dfdbcAgentKood()->keyValue(), QStringLiteral("7"));
+    EXPECT_EQ(sorted(keys(list->DBGrid1(), "JKONTAKTID")), (QList<int>{1, 2}));
+    QTest::mouseClick(list->cbUseFilter(), Qt::LeftButton);
+    EXPECT_EQ(sorted(keys(list->DBGrid1(), "JKONTAKTID")), (QList<int>{1, 2}));
+    closeWindow(list);
+}
+
+TEST_F(ContactListWindowsTest, LevelTwoSeesEveryPlanWithTheFilterOff)
+{
+    session.Level = 2;
+    start();
+    auto *list = open<TfPlaneeritudKontaktid>("Tnaseksplaneeritudkontaktid1Click");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(sorted(keys(list->DBGrid1(), "JKONTAKTID")), (QList<int>{1, 2}));
+    QTest::mouseClick(list->cbUseFilter(), Qt::LeftButton);
+    EXPECT_EQ(sorted(keys(list->DBGrid1(), "JKONTAKTID")), (QList<int>{1, 2, 3, 4}));
     closeWindow(list);
 }
 

@@ -294,6 +294,128 @@ TEST_F(ContactRecordTest, AnEarlierDateOrAnotherAgentAsksBeforeThePlanGoes)
     EXPECT_TRUE(planIds(3).isEmpty());
 }
 
+TEST_F(ContactRecordTest, APlanMovedWhileTheContactWindowWasOpenIsAskedAboutAsItIsNow)
+{
+    const QDate today = QDate::currentDate();
+    const QString later = today.addDays(5).toString(QStringLiteral("dd.MM.yyyy"));
+    // Moved to a later day by someone else after the window read it.
+    plan(65, 3, 7, today, QStringLiteral("Nihkub"));
+    {
+        auto m = edit();
+        m->OpenNew(requestFor(3, QStringLiteral("Kolme Plaaniga"), 7, 65));
+        ASSERT_TRUE(m->Prepare());
+        m->Append();
+        run(QStringLiteral("update KLIJKONT set JKONTAKTKUUP = '%1' where JKONTAKTID = 65").arg(later));
+        ui.expectQuestion(QStringLiteral("Kinnita:\nAgent 'Agent Nr 7':\nKliendiga 'Kolme Plaaniga' planeeritud kontakt %1 'Kõne'\n"
+                                         "Kontaktisik: \nTeema: Nihkub\nKommentaarid: Kommentaar Nihkub\n\n"
+                                         "Kas tühistame planeeringu ?")
+                              .arg(later),
+                          QStringLiteral("Toimunud kontakt - Kolme Plaaniga"), Answer::No);
+        c(*m).post();
+    }
+    EXPECT_EQ(planIds(3), QStringList{"65"});
+
+    // Handed to another agent: the question names the agent it has now.
+    run(QStringLiteral("update KLIJKONT set JKONTAKTKUUP = '%1' where JKONTAKTID = 65").arg(today.toString("dd.MM.yyyy")));
+    {
+        auto m = edit();
+        m->OpenNew(requestFor(3, QStringLiteral("Kolme Plaaniga"), 7, 65));
+        ASSERT_TRUE(m->Prepare());
+        m->Append();
+        run(QStringLiteral("update KLIJKONT set AGENTKOOD = 5, JKONTAKTTEEMA = 'Teisele' where JKONTAKTID = 65"));
+        ui.expectQuestion(QStringLiteral("Kinnita:\nAgent 'Agent Nr 5':\nKliendiga 'Kolme Plaaniga' planeeritud kontakt %1 'Kõne'\n"
+                                         "Kontaktisik: \nTeema: Teisele\nKommentaarid: Kommentaar Nihkub\n\n"
+                                         "Kas tühistame planeeringu ?")
+                              .arg(today.toString(QStringLiteral("dd.MM.yyyy"))),
+                          QStringLiteral("Toimunud kontakt - Kolme Plaaniga"), Answer::No);
+        c(*m).post();
+    }
+    EXPECT_EQ(planIds(3), QStringList{"65"});
+
+    // Brought back to this agent and today: it goes without a question.
+    run(QStringLiteral("update KLIJKONT set AGENTKOOD = 7 where JKONTAKTID = 65"));
+    {
+        auto m = edit();
+        m->OpenNew(requestFor(3, QStringLiteral("Kolme Plaaniga"), 7, 65));
+        ASSERT_TRUE(m->Prepare());
+        m->Append();
+        c(*m).post();
+    }
+    EXPECT_TRUE(planIds(3).isEmpty());
+}
+
+TEST_F(ContactRecordTest, BelowLevelThreeAContactIsRecordedOnlyInTheOwnAgentsName)
+{
+    const QString ownName = QStringLiteral("Agendil lubatud kontakte registreerida vaid enda nimel !");
+    for (const int level : {1, 2, 3}) {
+        // Another workstation: its own connection and session.
+        data::Session other;
+        other.Level = level;
+        other.AgentCode = 7;
+        other.AgentName = QStringLiteral("Agent Nr 7");
+        ScriptedUserInterface otherUi;
+        RecordingMain otherMain;
+        data::TData1 otherModule(&otherUi, &otherMain, &other);
+        otherModule.Database1Params() = contactsDatabase().params();
+        otherModule.Connect();
+        TdmKontaktEdit m(otherModule);
+        m.OpenNew(requestFor(1, QStringLiteral("Oma Klient"), 7));
+        ASSERT_TRUE(m.Prepare());
+        m.Append();
+        data::DataSet &row = *m.taKontakt();
+        row.field("KONTAKTLIIK").setValue(1);
+        // Not yet confirmed: a confirmed contact is closed to level 1 for another reason.
+        row.field("KONTAKTTOIMUS").setValue(QStringLiteral("N"));
+        // The agent set past the pick list, as another client program could.
+        row.field("AGENTKOOD").setValue(3);
+        if (level <= 2) {
+            otherUi.expectMessage(ownName, Toimunud);
+            EXPECT_THROW(row.post(), data::Abort) << level;
+            EXPECT_TRUE(otherUi.allSeen());
+            EXPECT_EQ(count("select count(*) from KONTAKT where AGENTKOOD = 3"), 0) << level;
+            row.field("AGENTKOOD").setValue(7);
+        }
+        row.post();
+        const int id = static_cast<int>(row.field("KONTAKTID").asInt());
+        // Changing the agent of a saved contact is the same refusal.
+        row.edit();
+        row.field("AGENTKOOD").setValue(level <= 2 ? 3 : 7);
+        if (level <= 2) {
+            otherUi.expectMessage(ownName, Toimunud);
+            EXPECT_THROW(row.post(), data::Abort);
+            row.cancel();
+        } else {
+            row.post();
+        }
+        EXPECT_EQ(count(QStringLiteral("select AGENTKOOD from KONTAKT where KONTAKTID = %1").arg(id)), 7) << level;
+        run(QStringLiteral("delete from KONTAKT where KONTAKTID = %1").arg(id));
+    }
+}
+
+TEST_F(ContactRecordTest, ThePersonOfAContactIsOneOfItsClientsPersons)
+{
+    auto m = edit();
+    m->OpenNew(requestFor(1, QStringLiteral("Oma Klient"), 7));
+    ASSERT_TRUE(m->Prepare());
+    m->Append();
+    c(*m).field("KONTAKTLIIK").setValue(1);
+    // The look-up offers the client's own persons only, not another client's "Peeter Plaan".
+    QStringList offered;
+    ui.expectRecordSelection(QStringLiteral("Kontaktisikud"), false, 0, &offered, QStringLiteral("KLIKISIKKOOD"));
+    EXPECT_THROW(c(*m).field("KONTAKTISIKNIMI").setText(QStringLiteral("Peeter")), data::Abort);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(c(*m).field("KLIKISIKKOOD").isNull());
+    // Set past the look-up, the save refuses it.
+    c(*m).field("KLIKISIKKOOD").setValue(2);
+    ui.expectMessage(QStringLiteral("Kontaktisik ei ole selle kliendi kontaktisik !"), Toimunud);
+    EXPECT_THROW(c(*m).post(), data::Abort);
+    EXPECT_EQ(count("select count(*) from KONTAKT"), 0);
+    c(*m).field("KONTAKTISIKNIMI").setText(QStringLiteral("mari maasikas"));
+    EXPECT_EQ(c(*m).field("KLIKISIKKOOD").asInt(), 1);
+    c(*m).post();
+    EXPECT_EQ(count("select count(*) from KONTAKT where KLIKISIKKOOD = 1"), 1);
+}
+
 TEST_F(ContactRecordTest, EndTimesFollowTheTypeAndPassMidnightIntoTheNextDay)
 {
     const QDate today = QDate::currentDate();

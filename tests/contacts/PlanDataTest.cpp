@@ -146,6 +146,46 @@ TEST_F(PlanDataTest, PlanOfAnotherAgentsClientNeedsOneOfTheClientsAgents)
     EXPECT_EQ(seen(plan.PlanId()), QStringLiteral("N"));
 }
 
+TEST_F(PlanDataTest, BelowLevelThreeAPlanIsForTheOwnAgentOrOneOfTheClientsAgentsHoweverItIsFilled)
+{
+    for (const int level : {1, 2}) {
+        // Another workstation: its own connection and session.
+        data::Session other;
+        other.Level = level;
+        other.AgentCode = 7;
+        other.AgentName = QStringLiteral("Agent Nr 7");
+        ScriptedUserInterface otherUi;
+        RecordingMain otherMain;
+        data::TData1 otherModule(&otherUi, &otherMain, &other);
+        otherModule.Database1Params() = planDatabase().params();
+        otherModule.Connect();
+        TdmJKontaktEdit plan(otherModule);
+        plan.OpenNew(1, QStringLiteral("Oma Klient"), 0, QString());
+        DataSet &p = *plan.taKliJargmKontakt();
+        setDateAndType(p, QStringLiteral("14.12.2026"), 1);
+        // Agent 5 has nothing to do with the client: set past the pick list, the save refuses it.
+        p.field(QStringLiteral("AGENTKOOD")).setValue(5);
+        otherUi.expectMessage(QStringLiteral("Agendil lubatud planeerida vaid enda või kliendi agentide kontakte !"), Kliendid);
+        EXPECT_THROW(p.post(), data::Abort) << level;
+        EXPECT_TRUE(otherUi.allSeen());
+        EXPECT_EQ(p.state(), DataSet::State::Insert);
+        EXPECT_EQ(one(QStringLiteral("select count(*) from KLIJKONT where AGENTKOOD = 5")).toInt(), 0);
+        // Agent 3 is one of the client's agents: planning for a colleague stays possible.
+        p.field(QStringLiteral("AGENTKOOD")).setValue(3);
+        p.post();
+        const int id = plan.PlanId();
+        EXPECT_EQ(one(QStringLiteral("select AGENTKOOD from KLIJKONT where JKONTAKTID = %1").arg(id)).toInt(), 3);
+        // Handing the saved plan on to an agent not of the client is refused the same way.
+        p.edit();
+        p.field(QStringLiteral("AGENTKOOD")).setValue(5);
+        otherUi.expectMessage(QStringLiteral("Agendil lubatud planeerida vaid enda või kliendi agentide kontakte !"), Kliendid);
+        EXPECT_THROW(p.post(), data::Abort);
+        p.cancel();
+        EXPECT_EQ(one(QStringLiteral("select AGENTKOOD from KLIJKONT where JKONTAKTID = %1").arg(id)).toInt(), 3);
+        exec(QStringLiteral("delete from KLIJKONT where JKONTAKTID = %1").arg(id));
+    }
+}
+
 TEST_F(PlanDataTest, EndFollowsFromTheTypesPlannedMinutes)
 {
     TdmJKontaktEdit plan(*module);

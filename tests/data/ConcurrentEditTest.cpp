@@ -287,3 +287,60 @@ TEST_F(ConcurrentEditTest, ColumnsTheProgramDerivesDoNotStopTheUsersOwnChange)
     expectRefused(client, ChangedMeanwhile.arg(client.field(QStringLiteral("KLITEL")).displayLabel()));
     client.cancel();
 }
+
+TEST_F(ConcurrentEditTest, TimesAndLargeNumbersAreComparedAsTheDatabaseHoldsThem)
+{
+    // A start time written by another program with a fraction of a millisecond, and a price above
+    // what a double tells apart from its neighbour in the last decimal.
+    TempDatabase::shared().execute({
+        "update or insert into KONTLIIK (KONTAKTLIIKKOOD, KONTAKTLIIKNIMI) values (1, 'Kõne') matching (KONTAKTLIIKKOOD)",
+        "update or insert into TOOTEGR (TOOTEGRID, TOOTEGRNIMI) values (901, 'Kallid') matching (TOOTEGRID)",
+        "insert into KONTAKT (KONTAKTID, AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTKELL, KONTAKTLIIK) "
+        "values (9501, 7, 503, current_date, '10:15:30.1234', 1)",
+        "insert into TOOTED (TOOTEID, TOOTEGRID, TOOTENIMI, TOOTEHINDKMTA) values (9501, 901, 'Tehas', 1234567890123.456)",
+    });
+    User mari(TempDatabase::shared());
+    DataSet &contacts = *mari.module->taKontaktid();
+    contacts.open();
+    ASSERT_TRUE(contacts.locate(QStringLiteral("KONTAKTID"), 9501));
+    contacts.edit();
+    contacts.field("KONTAKTKELL").setText(QStringLiteral("11:00"));
+    ASSERT_NO_THROW(contacts.post());
+    {
+        fb::Attachment other = TempDatabase::shared().connect();
+        fb::Transaction t(other);
+        fb::Statement st(t, QStringLiteral("select KONTAKTKELL from KONTAKT where KONTAKTID = 9501"));
+        st.execute();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_EQ(st.getString(0).left(8), QStringLiteral("11:00:00"));
+    }
+    // Changed again at once: the time the row holds now is what the program wrote.
+    contacts.edit();
+    contacts.field("KONTAKTKELL").setText(QStringLiteral("11:30"));
+    EXPECT_NO_THROW(contacts.post());
+
+    // Another user changing the same time meanwhile is still noticed.
+    User jaan(TempDatabase::shared());
+    DataSet &theirs = *jaan.module->taKontaktid();
+    theirs.open();
+    ASSERT_TRUE(theirs.locate(QStringLiteral("KONTAKTID"), 9501));
+    TempDatabase::shared().execute({"update KONTAKT set KONTAKTKELL = '11:45:00.0005' where KONTAKTID = 9501"});
+    theirs.edit();
+    theirs.field("KONTAKTKELL").setText(QStringLiteral("12:00"));
+    expectRefused(theirs, ChangedMeanwhile.arg(theirs.field("KONTAKTKELL").displayLabel()));
+    theirs.cancel();
+
+    // The price goes up by a thousandth: the change is written, not lost as "no change".
+    DataSet &products = *mari.module->dataSet(QStringLiteral("taTooted"));
+    products.open();
+    ASSERT_TRUE(products.locate(QStringLiteral("TOOTEID"), 9501));
+    products.edit();
+    products.field("TOOTEHINDKMTA").setText(QStringLiteral("1234567890123,457"));
+    products.post();
+    fb::Attachment other = TempDatabase::shared().connect();
+    fb::Transaction t(other);
+    fb::Statement st(t, QStringLiteral("select TOOTEHINDKMTA from TOOTED where TOOTEID = 9501"));
+    st.execute();
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.getString(0), QStringLiteral("1234567890123.457"));
+}

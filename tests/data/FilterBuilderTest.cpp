@@ -83,6 +83,57 @@ TEST(BuildSelectTest, DistinctAndOrder)
               QStringLiteral("select KLIENTK.KLIKOOD from KLIENTK ORDER BY KLIKOOD;\n"));
 }
 
+TEST(BuildSelectTest, KeywordsInsideSubSelectsLiteralsAndCommentsAreNotTheStatements)
+{
+    // A sub-select in the select list has a WHERE of its own; the person list's conditions belong to
+    // the statement's own WHERE, after the sub-select.
+    const QString persons = "select K.KISIKID, (select A.AMETNIMI from AMET A where A.AMETID = K.AMETID) as AMET\n"
+                            "from KLIKISIK K\n"
+                            "where K.KISIKAKTIIVNE = 'Y'\n"
+                            "order by K.KISIKNIMI\n";
+    EXPECT_EQ(BuildSelect(persons, "K.KLIKOOD=7", QString(), false, QString()),
+              QStringLiteral("select K.KISIKID, (select A.AMETNIMI from AMET A where A.AMETID = K.AMETID) as AMET\n"
+                             "from KLIKISIK K\n"
+                             "where K.KLIKOOD=7 AND K.KISIKAKTIIVNE = 'Y'\n"
+                             "order by K.KISIKNIMI\n"));
+    // The same sub-select, and no WHERE of the statement's own: the condition goes before its ORDER BY.
+    const QString noWhere = "select K.KISIKID, (select A.AMETNIMI from AMET A where A.AMETID = K.AMETID) as AMET\n"
+                            "from KLIKISIK K\n"
+                            "order by K.KISIKNIMI\n";
+    EXPECT_EQ(BuildSelect(noWhere, "K.KLIKOOD=7", "K.KISIKID", false, "KLIENTK"),
+              QStringLiteral("select K.KISIKID, (select A.AMETNIMI from AMET A where A.AMETID = K.AMETID) as AMET\n"
+                             "from KLIKISIK K\n"
+                             ", KLIENTK WHERE K.KLIKOOD=7\n"
+                             "ORDER BY K.KISIKID\n"));
+    // A sub-select in a condition, with an ORDER BY in a derived table.
+    const QString derived = "select D.KLIKOOD from (select KLIKOOD from KLIENTK where KLIKOOD > 0 order by KLIKOOD) D\n"
+                            "where exists (select 1 from KLIAGENT G where G.KLIKOOD = D.KLIKOOD order by 1)\n";
+    EXPECT_EQ(BuildSelect(derived, "D.KLIKOOD < 9", "D.KLIKOOD desc", false, QString()),
+              QStringLiteral("select D.KLIKOOD from (select KLIKOOD from KLIENTK where KLIKOOD > 0 order by KLIKOOD) D\n"
+                             "where D.KLIKOOD < 9 AND exists (select 1 from KLIAGENT G where G.KLIKOOD = D.KLIKOOD order by 1)\n"
+                             "ORDER BY D.KLIKOOD desc\n"));
+    // A derived table without WHERE and no clause after it: the condition is appended.
+    EXPECT_EQ(BuildSelect("select * from (select KLIKOOD from KLIENTK where KLIKOOD > 0) D", "D.KLIKOOD < 9", QString(),
+                          false, QString()),
+              QStringLiteral("select * from (select KLIKOOD from KLIENTK where KLIKOOD > 0) D\nWHERE D.KLIKOOD < 9\n"));
+    // Literals and comments that hold the words.
+    const QString base = "select * from KLIENTK -- where to look, order by name\n"
+                         "where KLINIMI <> 'where x' /* order by nothing */\n";
+    EXPECT_EQ(BuildSelect(base, "KLIMARKUS CONTAINING 'see order by pole'", "KLINIMI", false, QString()),
+              QStringLiteral("select * from KLIENTK -- where to look, order by name\n"
+                             "where KLIMARKUS CONTAINING 'see order by pole' AND KLINIMI <> 'where x' /* order by nothing */\n"
+                             "ORDER BY KLINIMI\n"));
+    // A filter literal holding "order by " does not cut the statement when the order is set.
+    EXPECT_EQ(BuildSelect("select * from KLIENTK\n", "KLINIMI = 'a order by b'", "KLIKOOD", false, QString()),
+              QStringLiteral("select * from KLIENTK\nWHERE KLINIMI = 'a order by b'\nORDER BY KLIKOOD\n"));
+    // A quoted column name holding the word, and a keyword that only ends a longer name.
+    EXPECT_EQ(BuildSelect("select \"WHERE \" from T\nNOWHERE_T order by 1\n", "X=1", QString(), false, QString()),
+              QStringLiteral("select \"WHERE \" from T\nNOWHERE_T WHERE X=1\norder by 1\n"));
+    // DISTINCT goes into the statement's own SELECT, not a commented one.
+    EXPECT_EQ(BuildSelect("/* select all */ select A from T\n", QString(), QString(), true, QString()),
+              QStringLiteral("/* select all */ SELECT DISTINCT A from T\n"));
+}
+
 TEST(FilterAtomTest, AddTableKeepsWholeNamesOnce)
 {
     TMySQLDataSetFilter e;

@@ -17,7 +17,9 @@
 #include "data/MainServices.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
+#include "fb/Attachment.h"
 #include "fb/Statement.h"
+#include "fb/Transaction.h"
 
 using data::DataSet;
 using Answer = data::UserInterface::Answer;
@@ -244,8 +246,13 @@ TEST_F(TData1Test, ConfirmedContactsAtLevelOne)
     ASSERT_TRUE(contacts.locate("KONTAKTID", 1)); // confirmed
     contacts.edit();
     contacts.field("KONTAKTKOMMENT").setText("Kommentaari võib muuta");
+    // The same rule as in the contact window: the topic and products do not count in the pay and
+    // may change, the date, type and agent may not.
+    contacts.field("KONTAKTTEEMA").setText("Muu teema");
     ui.expectMessage("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !", "Toimunud kontaktid");
-    EXPECT_THROW(contacts.field("KONTAKTTEEMA").setText("Muu teema"), data::Abort);
+    EXPECT_THROW(contacts.field("KONTAKTKUUP").setText("01.01.2020"), data::Abort);
+    ui.expectMessage("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !", "Toimunud kontaktid");
+    EXPECT_THROW(contacts.field("KONTAKTLIIK").setValue(2), data::Abort);
     ui.expectMessage("Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !", "Toimunud kontaktid");
     EXPECT_THROW(contacts.field("KONTAKTTOIMUS").setText("N"), data::Abort);
     contacts.post();
@@ -672,6 +679,39 @@ TEST_F(TData1Test, PhoneSearchIsRebuiltOverEveryClientAndPersonOnce)
     EXPECT_EQ(count("select count(*) from KLIENTK where KLITEL is null and KLITELTRIM is not null"), 0);
     // Nothing left to change: a second run writes nothing.
     EXPECT_EQ(module->RebuildPhoneSearch(), 0);
+}
+
+TEST_F(TData1Test, APhoneSearchRebuildThatFailsPartWayLeavesNothingLocked)
+{
+    exec("update or insert into KLIENTK (KLIKOOD, KLINIMI, KLITEL, KLITELTRIM, KLIENTAKTIIVNE) "
+         "values (302, 'Lukus Number', '0-513', '999', 'N') matching (KLIKOOD)");
+    exec("update or insert into KLIKISIK (KLIKISIKKOOD, KLIKOOD, KONTAKTISIKNIMI, KONTAKTISIKTEL, KISIKTELTRIM) "
+         "values (302, 2, 'Juta Lukus', '5 13', '1') matching (KLIKISIKKOOD)");
+    // Another workstation is changing the person and has not committed.
+    fb::Attachment other = s_db->connect();
+    fb::Transaction otherTr(other);
+    otherTr.start();
+    other.executeImmediate(otherTr, "update KLIKISIK set KONTAKTISIKNIMI = 'Juta Muudab' where KLIKISIKKOOD = 302");
+    try {
+        module->RebuildPhoneSearch();
+        ADD_FAILURE() << "the rebuild went over a row another user holds";
+    } catch (const data::DataError &e) {
+        EXPECT_TRUE(e.message().startsWith(
+            QStringLiteral("Telefoninumbrite otsingutabeli korrastamine katkes, midagi ei muudetud:\n")))
+            << e.message().toStdString();
+    }
+    // The client row written before the failure is neither kept half-done nor held: a third user
+    // changes it at once.
+    fb::Attachment third = s_db->connect();
+    fb::Transaction thirdTr(third);
+    thirdTr.start();
+    EXPECT_NO_THROW(third.executeImmediate(thirdTr, "update KLIENTK set KLIKOMMENT = 'vaba' where KLIKOOD = 302"));
+    thirdTr.rollback();
+    EXPECT_EQ(count("select count(*) from KLIENTK where KLIKOOD = 302 and KLITELTRIM = '999'"), 1);
+    otherTr.rollback();
+    // Once the other user is done, the rebuild goes through.
+    EXPECT_GE(module->RebuildPhoneSearch(), 2);
+    EXPECT_EQ(count("select count(*) from KLIKISIK where KLIKISIKKOOD = 302 and KISIKTELTRIM = '513'"), 1);
 }
 
 TEST_F(TData1Test, DiallingGoesThroughTheOutsideLineAndTheUsersDialler)

@@ -33,6 +33,16 @@ inline void typeText(QWidget *w, const QString &text)
     }
 }
 
+// A key pressed as the window system delivers it: offered as a shortcut first, then, unless a
+// shortcut took it, pressed in whichever control has the focus by then.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !focused->window()->windowHandle())
+        return;
+    QTest::keyClick(focused->window()->windowHandle(), key, modifiers);
+}
+
 inline void replaceText(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
@@ -73,6 +83,7 @@ inline void useOffscreenWindows()
 
 } // namespace windowdriver
 
+using windowdriver::pressKey;
 using windowdriver::replaceText;
 using windowdriver::typeText;
 using windowdriver::useOffscreenWindows;

@@ -43,6 +43,7 @@
 #include "ui/TDBEditBtn.h"
 #include "ui/TDBGrid.h"
 #include "ui/TDBValComboBox.h"
+#include "ui/THDBNavigator.h"
 #include "ui/TDynFilterEdit.h"
 #include "ui/TfDataListForm1.h"
 #include "ui/TfQuickSearch.h"
@@ -203,6 +204,92 @@ TEST_F(FrameworkTest, AltShortcutTypedInAnEditSavesWhatWasTypedAndTypesNothing)
     EXPECT_EQ(count("select count(*) from PYHAD where KUUPAEV = '17.06.2027' and PYHANIMI = 'Kesksuvi'"), 1);
     EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Kesksuvi"));
     EXPECT_EQ(holidays->dataSet()->state(), data::DataSet::State::Browse);
+}
+
+TEST_F(FrameworkTest, NavigatorButtonsTakeWhatIsStillBeingTyped)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    THDBNavigator *nav = holidays->HDBNavigator0();
+    data::DataSet &ds = *holidays->dataSet();
+    const auto nameInDatabase = [this](const char *date) {
+        data::SqlStatement q(module->IBTransaction1());
+        q.setSql(QStringLiteral("select PYHANIMI from PYHAD where KUUPAEV = '%1'").arg(QString::fromLatin1(date)));
+        return q.scalar().toString();
+    };
+    // A new row typed and posted with the navigator's tick, the name still in its edit.
+    QTest::mouseClick(nav->button(THDBNavigator::Insert), Qt::LeftButton);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    holidays->APageControl1()->setCurrentIndex(1);
+    replaceText(holidays->edKuupaev(), "03-07-2027");
+    holidays->edKuupaev()->updateRecord();
+    holidays->edPyhaNimi()->setFocus();
+    typeText(holidays->edPyhaNimi(), "Navipäev");
+    ASSERT_TRUE(holidays->edPyhaNimi()->hasFocus());
+    QTest::mouseClick(nav->button(THDBNavigator::Post), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
+    EXPECT_EQ(nameInDatabase("03.07.2027"), QStringLiteral("Navipäev"));
+
+    // A change typed and then left by moving to another row is saved, not dropped.
+    holidays->APageControl1()->setCurrentIndex(1);
+    holidays->edPyhaNimi()->setFocus();
+    ASSERT_TRUE(ds.locate("PYHANIMI", QStringLiteral("Navipäev")));
+    typeText(holidays->edPyhaNimi(), " 2");
+    const int row = ds.currentRow();
+    const int to = row > 0 ? THDBNavigator::Prior : THDBNavigator::Next;
+    QTest::mouseClick(nav->button(to), Qt::LeftButton);
+    EXPECT_NE(ds.currentRow(), row);
+    EXPECT_EQ(nameInDatabase("03.07.2027"), QStringLiteral("Navipäev 2"));
+
+    // Refreshing asks about the change, and saving it saves what is in the edit.
+    ASSERT_TRUE(ds.locate("PYHANIMI", QStringLiteral("Navipäev 2")));
+    holidays->edPyhaNimi()->setFocus();
+    typeText(holidays->edPyhaNimi(), "3");
+    ui.expectQuestion(QString::fromUtf8(SaveQuestion), holidays->windowTitle(), Answer::Yes);
+    QTest::mouseClick(nav->button(THDBNavigator::Refresh), Qt::LeftButton);
+    ASSERT_TRUE(ds.locate("PYHANIMI", QStringLiteral("Navipäev 23")));
+    EXPECT_EQ(nameInDatabase("03.07.2027"), QStringLiteral("Navipäev 23"));
+    EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Navipäev 23"));
+}
+
+TEST_F(FrameworkTest, CommandKeysNeverTypeTheirLetterWhereTheFocusLands)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    data::DataSet &ds = *holidays->dataSet();
+    holidays->APageControl1()->setCurrentIndex(0);
+    holidays->findChild<TDBGrid *>()->setFocus();
+    // Alt+U: the new record's name edit gets the focus, and no "u".
+    pressKey(Qt::Key_U, Qt::AltModifier);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    ASSERT_TRUE(holidays->edPyhaNimi()->hasFocus());
+    EXPECT_EQ(holidays->edPyhaNimi()->text(), QString());
+    EXPECT_TRUE(ds.field("PYHANIMI").isNull());
+    replaceText(holidays->edKuupaev(), "04-07-2027");
+    holidays->edPyhaNimi()->setFocus();
+    typeText(holidays->edPyhaNimi(), "Klahvipäev");
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Browse);
+
+    // Alt+O copies the row from the list: the name stays as it was.
+    holidays->APageControl1()->setCurrentIndex(0);
+    holidays->findChild<TDBGrid *>()->setFocus();
+    pressKey(Qt::Key_O, Qt::AltModifier);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Klahvipäev"));
+    EXPECT_EQ(ds.field("PYHANIMI").asString(), QStringLiteral("Klahvipäev"));
+    pressKey(Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
+
+    // Alt+M puts the row into edit without a letter.
+    ASSERT_TRUE(ds.locate("PYHANIMI", QStringLiteral("Klahvipäev")));
+    holidays->edPyhaNimi()->setFocus();
+    pressKey(Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Klahvipäev"));
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(count("select count(*) from PYHAD where PYHANIMI starting with 'Klahvip'"), 1);
+    ds.locate("PYHANIMI", QStringLiteral("Klahvipäev"));
+    ASSERT_EQ(ds.field("PYHANIMI").asString(), QStringLiteral("Klahvipäev"));
 }
 
 TEST_F(FrameworkTest, TheFirstKeyInAnEditPutsTheRecordIntoEditOrIsRefusedAtOnce)
@@ -403,11 +490,11 @@ TEST_F(FrameworkTest, QuickSearchReachesRowsNotYetFetched)
     last.setSql("select first 1 KLINIMI from KLIENTK order by KLINIMI desc");
     const QString lastName = last.scalar().toString();
     const QString typed = lastName.left(2).toLower();
-    QTest::keyClicks(grid, typed.left(1));
+    typeText(grid, typed.left(1));
     QApplication::processEvents();
     auto *search = main->findChild<TfQuickSearch *>();
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search->edit(), typed.mid(1));
+    typeText(search->edit(), typed.mid(1));
     EXPECT_TRUE(clients.field("KLINIMI").asString().startsWith(lastName.left(2), Qt::CaseInsensitive));
     QTest::keyClick(search->edit(), Qt::Key_Escape);
 }
