@@ -2,6 +2,9 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 DdeServer::DdeServer(const QString &serviceName, QObject *parent)
     : QObject(parent), m_service(serviceName), m_server(new QLocalServer(this))
@@ -47,12 +50,25 @@ DdeServer::~DdeServer() = default;
 
 QString DdeServer::socketName(const QString &serviceName)
 {
-    return serviceName + QLatin1Char('-') + qEnvironmentVariable("USER", QStringLiteral("user"));
+    // In the user's own runtime folder (created private to the user), named by the user id: neither
+    // another person's program nor an unset or borrowed $USER can take or answer it.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        return QString();
+    return dir + QLatin1Char('/') + serviceName + QLatin1Char('-') + QString::number(::getuid());
+}
+
+QString DdeServer::lockFileName(const QString &serviceName)
+{
+    const QString socket = socketName(serviceName);
+    return socket.isEmpty() ? QString() : socket + QStringLiteral(".lock");
 }
 
 bool DdeServer::listen()
 {
     const QString name = socketName(m_service);
+    if (name.isEmpty())
+        return false;
     if (m_server->listen(name))
         return true;
     // A socket left behind by a program that ended without closing it.
@@ -62,8 +78,11 @@ bool DdeServer::listen()
 
 bool DdeServer::send(const QString &serviceName, const QString &macro, int timeoutMs)
 {
+    const QString name = socketName(serviceName);
+    if (name.isEmpty())
+        return false;
     QLocalSocket s;
-    s.connectToServer(socketName(serviceName));
+    s.connectToServer(name);
     if (!s.waitForConnected(timeoutMs))
         return false;
     s.write(QByteArray(Topic) + '\n' + macro.toUtf8() + '\n');

@@ -1,5 +1,7 @@
 #include "StartUp.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -60,14 +62,24 @@ StartUp::~StartUp()
 
 bool StartUp::singleInstance()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    m_lock = std::make_unique<QLockFile>(dir + QLatin1Char('/') + DdeServer::socketName(m_serviceName) + QStringLiteral(".lock"));
+    const QString lockFile = DdeServer::lockFileName(m_serviceName);
+    if (lockFile.isEmpty()) {
+        // Without a private runtime folder there is nothing safe to share: this start runs alone.
+        std::fputs("velkora1IB: no runtime folder of the user; another start will not be handed over\n", stderr);
+        return true;
+    }
+    m_lock = std::make_unique<QLockFile>(lockFile);
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(100))
         return true;
     // Another instance runs: hand over what we were given and bring it forward.
     const qsizetype dde = m_args.indexOf(QStringLiteral("--dde"));
-    DdeServer::send(m_serviceName, dde >= 0 ? m_args.value(dde + 1) : QStringLiteral("Activate=0"));
+    if (!DdeServer::send(m_serviceName, dde >= 0 ? m_args.value(dde + 1) : QStringLiteral("Activate=0"))) {
+        const QString text =
+            Translate(QStringLiteral("Programm juba töötab, kuid ei vasta: käsku ei saanud talle edasi anda."));
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        m_ui->showMessage(text, QApplication::applicationDisplayName());
+    }
     return false;
 }
 
@@ -205,7 +217,7 @@ int StartUp::run()
         m_userSettings->ReadSetting(preferences, QString::fromLatin1(TdmUserSettings1::DefaultAgentFilterKey),
                                     QStringLiteral("1")) != QLatin1String("0");
     if (m_ownUi)
-        m_ownUi->setDialerCommand(m_userSettings->ReadSetting(preferences, QString::fromLatin1(TdmUserSettings1::DialerKey)));
+        m_ownUi->setDialerCommand(m_userSettings->DialerCommand());
     m_main->command(QStringLiteral("Kontaktiregistreerimiselavaklient1Click"))->setChecked(m_session.NewContactOpenClient);
     m_main->command(QStringLiteral("Andmetelevaikimisiagendifilter1Click"))->setChecked(m_session.DefaultAgentFilter);
     m_main->SetStatusUser(m_session.UserName, m_session.AgentName);

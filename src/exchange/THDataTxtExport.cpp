@@ -385,6 +385,13 @@ void THDataTxtExport::Execute(bool allRecords)
         }
     });
     write(encode(pending));
+    // What is still buffered is written here and its failure seen: the commit itself would take a file
+    // cut short at its last buffer for a whole one.
+    if (!out.flush()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throw data::DataError(Translate(QStringLiteral("Cannot write file %1: %2")).arg(m_destFileName, reason));
+    }
     if (!out.commit())
         throw data::DataError(
             Translate(QStringLiteral("Cannot write file %1: %2")).arg(m_destFileName, out.errorString()));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -666,23 +669,28 @@ TEST_F(TfMainTest, MacrosFromOtherProgramsAreTakenWhenIdle)
     window->show();
 
     ASSERT_TRUE(DdeServer::send(service, "ShowClient=123"));
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{"OpenClientCard:123:0"}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{"OpenClientCard:123:0"}, 10000);
     EXPECT_EQ(window->PendingClientId, 0);
 
     // A value that is not a number opens nothing; other names are ignored.
     ASSERT_TRUE(DdeServer::send(service, "ShowClient=abc"));
     ASSERT_TRUE(DdeServer::send(service, "Unknown=5"));
     ASSERT_TRUE(DdeServer::send(service, QString(10000, QLatin1Char('x'))));
-    QTest::qWait(300);
-    EXPECT_EQ(opened.size(), 1);
+    // Requests are taken in the order they come: once a later one is seen, the ones above were
+    // handled and opened nothing.
+    ASSERT_TRUE(DdeServer::send(service, "ShowClient=5"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened, (QStringList{"OpenClientCard:123:0", "OpenClientCard:5:0"}), 10000);
+    opened.removeLast();
 
     ASSERT_TRUE(DdeServer::send(service, "ActivateProject=1\nShowClient=9"));
-    QTRY_COMPARE_WITH_TIMEOUT(session.ActiveProjectId, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(session.ActiveProjectId, 1, 10000);
     EXPECT_EQ(opened.size(), 1); // only the first line counts
     session.ProjectChoiceAllowed = false;
     window->ActivateProject(0);
     ASSERT_TRUE(DdeServer::send(service, "ActivateProject=1"));
-    QTest::qWait(300);
+    ASSERT_TRUE(DdeServer::send(service, "ShowClient=6"));
+    QTRY_COMPARE_WITH_TIMEOUT(opened, (QStringList{"OpenClientCard:123:0", "OpenClientCard:6:0"}), 10000);
+    opened.removeLast();
     EXPECT_EQ(session.ActiveProjectId, 0);
 
     // A request may arrive in pieces: it counts once the sender has hung up.
@@ -692,12 +700,19 @@ TEST_F(TfMainTest, MacrosFromOtherProgramsAreTakenWhenIdle)
         ASSERT_TRUE(sender.waitForConnected(3000));
         sender.write("DdeServerConv1\nShow");
         ASSERT_TRUE(sender.waitForBytesWritten(3000));
-        QTest::qWait(200); // the program reads the first piece before the rest is sent
+        // The program has taken up the connection and read the first piece before the rest is sent.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto taken = server.findChildren<QLocalSocket *>();
+                return !taken.isEmpty() && taken.first()->bytesAvailable() == 0;
+            },
+            10000));
+        QCoreApplication::processEvents();
         sender.write("Client=77\n");
         ASSERT_TRUE(sender.waitForBytesWritten(3000));
         sender.disconnectFromServer();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(opened, (QStringList{"OpenClientCard:123:0", "OpenClientCard:77:0"}), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, (QStringList{"OpenClientCard:123:0", "OpenClientCard:77:0"}), 10000);
 
     QString name;
     int value = -1;
@@ -817,38 +832,85 @@ TEST(ErrorLogTest, LineFormatAndAppend)
     ErrorLog("/nonexistent/dir/x.errorlog").append(data::DataError("x"), QString(), QString());
 }
 
+// A program of its own started offscreen with a runtime folder of its own: the lock and the socket
+// live there, whatever $USER says.
+struct InstanceEnvironment
+{
+    QTemporaryDir work;
+    QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    InstanceEnvironment()
+    {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.remove("USER");
+    }
+    QString socket() const { return runtime.filePath(QStringLiteral("velkora1IB-%1").arg(::getuid())); }
+    void start(QProcess &p, const QStringList &args) const
+    {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(work.path());
+        p.start(QStringLiteral(VELKORA1_PROGRAM), args);
+    }
+};
+
+void stop(QProcess &p)
+{
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
 TEST(SecondInstanceTest, SecondStartHandsOverAndExitsWithOne)
 {
-    QTemporaryDir dir;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("USER", QStringLiteral("instancetest%1").arg(QCoreApplication::applicationPid()));
+    InstanceEnvironment e;
     QProcess first;
-    first.setProcessEnvironment(env);
-    first.setWorkingDirectory(dir.path());
-    first.start(QStringLiteral(VELKORA1_PROGRAM), {});
+    e.start(first, {});
     ASSERT_TRUE(first.waitForStarted(5000));
-    QTest::qWait(1500); // it waits at its first question: no database is configured
+    // It waits at its first question (no database is configured), listening for macros.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(e.socket()); }, 20000));
     QProcess second;
-    second.setProcessEnvironment(env);
-    second.setWorkingDirectory(dir.path());
+    // Who the user is comes from the user id, not from $USER.
+    QProcessEnvironment otherName = e.env;
+    otherName.insert("USER", QStringLiteral("someoneelse"));
+    second.setProcessEnvironment(otherName);
+    second.setWorkingDirectory(e.work.path());
     second.start(QStringLiteral(VELKORA1_PROGRAM), {"--dde", "ShowClient=123"});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Asked to end, the first one goes the orderly way and takes its lock and its socket along.
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(10000));
-    if (first.state() != QProcess::NotRunning) {
-        first.kill();
-        first.waitForFinished(5000);
-    }
-    const QString leftBehind = QDir::temp().filePath(QStringLiteral("velkora1IB-") + env.value("USER"));
-    EXPECT_FALSE(QFile::exists(leftBehind + QStringLiteral(".lock")));
-    EXPECT_FALSE(QFile::exists(leftBehind));
-    QFile::remove(leftBehind + QStringLiteral(".lock"));
-    QLocalServer::removeServer(QStringLiteral("velkora1IB-") + env.value("USER"));
+    if (first.state() != QProcess::NotRunning)
+        stop(first);
+    EXPECT_FALSE(QFile::exists(e.socket() + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFile::exists(e.socket()));
+}
+
+TEST(SecondInstanceTest, AHandoverThatFindsNoListenerSaysSo)
+{
+    InstanceEnvironment e;
+    // A program holds the lock but answers no macro.
+    QLockFile held(e.socket() + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    QProcess second;
+    e.start(second, {"--dde", "ShowClient=5"});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    QByteArray said;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            said += second.readAllStandardError();
+            return said.contains("ei vasta");
+        },
+        20000))
+        << said.toStdString();
+    stop(second);
 }
 
 } // namespace

@@ -104,34 +104,36 @@ TempDatabase *DataSetTest::s_db = nullptr;
 
 TEST_F(DataSetTest, OpeningFetchesOnlyWhatIsShown)
 {
-    auto ds = clients();
+    // A range of the register that the other cases leave as it was made.
+    auto ds = clients("where KLIKOOD between 1000 and 3000");
     ds->open();
     EXPECT_EQ(ds->state(), DataSet::State::Browse);
     EXPECT_LE(ds->fetchedCount(), 1);
     EXPECT_FALSE(ds->isFullyFetched());
-    EXPECT_EQ(ds->field("KLINIMI").asString(), QStringLiteral("Klient 00001"));
+    EXPECT_EQ(ds->field("KLINIMI").asString(), QStringLiteral("Klient 01000"));
 
     EXPECT_EQ(ds->fetchMore(100), 100);
     EXPECT_TRUE(ds->locate("KLINIMI", QStringLiteral("klient 01500"), true));
     EXPECT_EQ(ds->field("KLIKOOD").asInt(), 1500);
-    EXPECT_LT(ds->fetchedCount(), 3000);
+    EXPECT_LT(ds->fetchedCount(), 2001);
     EXPECT_FALSE(ds->locate("KLINIMI", QStringLiteral("Puudub")));
 
     ds->last();
     EXPECT_TRUE(ds->isFullyFetched());
     EXPECT_EQ(ds->field("KLIKOOD").asInt(), 3000);
-    EXPECT_GE(ds->recordCount(), 3000);
+    EXPECT_EQ(ds->recordCount(), 2001);
     ds->next();
     EXPECT_TRUE(ds->eof());
     ds->first();
-    EXPECT_EQ(ds->field("KLIKOOD").asInt(), 1);
+    EXPECT_EQ(ds->field("KLIKOOD").asInt(), 1000);
     ds->prior();
     EXPECT_TRUE(ds->bof());
 }
 
 TEST_F(DataSetTest, InsertPostDrawsTheKeyRereadsTheRowAndCommits)
 {
-    auto ds = clients("where KLIKOOD > 3000");
+    // Only this case writes the name: other cases may leave rows of their own beyond the register.
+    auto ds = clients("where KLIKOOD > 3000 and KLINIMI starting with 'Šokolaadi Žürii'");
     QStringList events;
     ds->beforeInsert.push_back([&](DataSet &) { events << "beforeInsert"; });
     ds->onNewRecord.push_back([&](DataSet &) { events << "onNewRecord"; });
@@ -152,7 +154,13 @@ TEST_F(DataSetTest, InsertPostDrawsTheKeyRereadsTheRowAndCommits)
     ds->post();
 
     EXPECT_EQ(ds->state(), DataSet::State::Browse);
-    EXPECT_EQ(ds->field("KLIKOOD").asInt(), 3001);
+    // The key the generator gave, whatever other cases drew before.
+    const int key = static_cast<int>(ds->field("KLIKOOD").asInt());
+    EXPECT_GT(key, 3000);
+    EXPECT_EQ(countOnOtherConnection(
+                  QStringLiteral("select count(*) from KLIENTK where KLIKOOD = %1 and KLINIMI = 'Šokolaadi Žürii OÜ'")
+                      .arg(key)),
+              1);
     EXPECT_EQ(ds->field("KLIPYSI").asString(), QStringLiteral("Y"));
     EXPECT_EQ(ds->field("LINNVALDNIMI").asString(), QStringLiteral("Tartu")); // computed by the server, re-read
     EXPECT_EQ(ds->field("KLIENTAKTIIVNE").asString(), QStringLiteral("Y")); // the column default, re-read
@@ -163,7 +171,7 @@ TEST_F(DataSetTest, InsertPostDrawsTheKeyRereadsTheRowAndCommits)
 
     ds->remove();
     EXPECT_TRUE(ds->isEmpty());
-    EXPECT_EQ(countOnOtherConnection("select count(*) from KLIENTK where KLIKOOD = 3001"), 0);
+    EXPECT_EQ(countOnOtherConnection(QStringLiteral("select count(*) from KLIENTK where KLIKOOD = %1").arg(key)), 0);
 }
 
 TEST_F(DataSetTest, RefusedPostKeepsTheRowAndCommitsNothing)
@@ -573,7 +581,10 @@ TEST_F(DataSetTest, FetchErrorReachesTheCallerAndKeepsTheRowsRead)
     EXPECT_FALSE(ds.isComplete());
     EXPECT_GT(ds.fetchedCount(), 1);
     EXPECT_LT(ds.fetchedCount(), 300);
-    EXPECT_EQ(ds.valueAt(ds.fetchedCount() - 1, 0).toLongLong(), ds.fetchedCount());
+    // The rows read are those before the one that failed, in their order.
+    EXPECT_LT(ds.valueAt(ds.fetchedCount() - 1, 0).toLongLong(), 300);
+    for (int r = 1; r < ds.fetchedCount(); ++r)
+        EXPECT_LT(ds.valueAt(r - 1, 0).toLongLong(), ds.valueAt(r, 0).toLongLong());
     // Nothing more can be read, and the list says it is not the whole list.
     EXPECT_EQ(ds.fetchMore(10), 0);
     EXPECT_TRUE(ds.isFullyFetched());

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include "QtPrinters.h"
 
 #include <QDir>
 #include <QStringEncoder>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "ScriptedUserInterface.h"
@@ -182,24 +187,32 @@ TEST_F(THDataTxtExportTest, FailedExportLeavesThePreviousFileWhole)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"velkora1export.txt"});
 }
 
-TEST_F(THDataTxtExportTest, DestinationInAReadOnlyFolderFailsAndKeepsTheOldFile)
+TEST_F(THDataTxtExportTest, AWriteThatFailsPartWayFailsAndKeepsTheOldFile)
 {
-    const QString folder = m_dir.filePath(QStringLiteral("kaitstud"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/velkora1export.txt");
     const QByteArray previous("Vana\r\n");
-    writeFile(file, previous);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile probe(folder + QStringLiteral("/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "this user writes into read-only folders";
+    writeFile(m_file, previous);
+    m_export.setDestFileName(m_file);
+    // A disk that takes no more than a few bytes of a file, for every user root included: the export
+    // fails in the middle of its text.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool refused = false;
+    try {
+        m_export.Execute();
+    } catch (const data::DataError &) {
+        refused = true;
     }
-    m_export.setDestFileName(file);
-    EXPECT_THROW(m_export.Execute(), data::DataError);
-    EXPECT_EQ(readFile(file), previous);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(readFile(m_file), previous);
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(m_file).path()).entryList(QDir::Files).filter(QFileInfo(m_file).fileName()),
+              QStringList{QFileInfo(m_file).fileName()});
 }
 
 TEST_F(THDataTxtExportTest, ClipboardTakesTheTableThroughTheUserInterfaceButNeverAnEmptyOne)

@@ -77,7 +77,8 @@ TEST_F(AccessLayerTest, EveryTypeRoundTripsThroughParametersAndResults)
     tr.commit();
 
     fb::Transaction tr2(att);
-    fb::Statement sel(tr2, "select ID, S, I, B, D, N2, N3, N4, DT, TM, TS, C, V, M, BIN, BO from RT order by ID");
+    fb::Statement sel(
+        tr2, "select ID, S, I, B, D, N2, N3, N4, DT, TM, TS, C, V, M, BIN, BO from RT where ID in (1, 2) order by ID");
     EXPECT_EQ(sel.type(), fb::Statement::Type::Select);
     ASSERT_EQ(sel.columnCount(), 16);
     EXPECT_EQ(sel.column(5).kind, fb::FieldKind::Numeric);

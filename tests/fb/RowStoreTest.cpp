@@ -26,8 +26,15 @@ protected:
                                  "DT date, TM time, TS timestamp, C char(3), V varchar(8), M blob sub_type text, "
                                  "BIN blob, BO boolean, U varchar(4) character set UTF8)");
         tr.commit();
+        fill();
+    }
+    // Row n has its values where column n is null, so that every column is null once and set otherwise.
+    static void fill()
+    {
+        fb::Attachment att = s_db->connect();
+        fb::Transaction tr(att);
         tr.start();
-        // Row n has its values where column n is null, so that every column is null once and set otherwise.
+        att.executeImmediate(tr, "delete from RS");
         att.executeImmediate(
             tr, "execute block as declare i integer = 1; begin while (i <= 40) do begin "
                 "insert into RS values (:i, iif(:i = 2, null, -:i), iif(:i = 3, null, :i * 1000), "
@@ -142,6 +149,8 @@ TEST_F(RowStoreTest, BlobsAreReadWhenAskedForInTheTransactionTheRowsCameIn)
     tr.commit();
     EXPECT_EQ(later.value(row, 1), QVariant(QStringLiteral("muudetud")));
     tr.rollback();
+    // The rows as the other cases expect them.
+    fill();
 }
 
 } // namespace
