@@ -8,16 +8,16 @@
 #include "UserInterface.h"
 #include "fb/FbError.h"
 #include "fb/Services.h"
+#include "fb/SqlIdentifier.h"
 #include "fb/Transaction.h"
 
 namespace {
 
-// Account names travel as quoted identifiers: the typed name is the name, never SQL.
+// Account names travel as quoted identifiers in capitals, as the account service stores them: the
+// typed name is the name, never SQL.
 QString quotedName(const QString &user)
 {
-    QString u = user.toUpper();
-    u.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + u + QLatin1Char('"');
+    return fb::SqlIdentifier::quoted(user.toUpper());
 }
 
 } // namespace
@@ -179,19 +179,44 @@ bool TdmUsersAdmin1::runRoleStatement(const QString &sql, const QStringList &mor
 
 bool TdmUsersAdmin1::GrantRole(const QString &user)
 {
-    return runRoleStatement(QStringLiteral("GRANT ") + m_data.Database1Params().role + QStringLiteral(" TO ") + quotedName(user));
+    QString role, name;
+    if (!roleAndUser(user, &role, &name))
+        return false;
+    return runRoleStatement(QStringLiteral("GRANT ") + role + QStringLiteral(" TO ") + name);
 }
 
 bool TdmUsersAdmin1::RevokeRole(const QString &user)
 {
-    const QString role = m_data.Database1Params().role;
-    return runRoleStatement(QStringLiteral("GRANT ") + role + QStringLiteral(" TO ") + quotedName(user),
-                            {QStringLiteral("REVOKE ") + role + QStringLiteral(" FROM ") + quotedName(user)});
+    QString role, name;
+    if (!roleAndUser(user, &role, &name))
+        return false;
+    return runRoleStatement(QStringLiteral("GRANT ") + role + QStringLiteral(" TO ") + name,
+                            {QStringLiteral("REVOKE ") + role + QStringLiteral(" FROM ") + name});
+}
+
+bool TdmUsersAdmin1::roleAndUser(const QString &user, QString *role, QString *name)
+{
+    try {
+        *role = fb::SqlIdentifier::quoted(m_data.Database1Params().role);
+        *name = quotedName(user);
+        return true;
+    } catch (const fb::FbError &e) {
+        showError(e.message());
+        return false;
+    }
 }
 
 bool TdmUsersAdmin1::Activate(const QString &user, const QString &password)
 {
-    return AddAccount(user, password) && GrantRole(user);
+    const bool existed = ListAccounts(true).contains(user.toUpper());
+    if (!AddAccount(user, password))
+        return false;
+    if (GrantRole(user))
+        return true;
+    // An account without the role is no user of the program: a new one goes again.
+    if (!existed)
+        DeleteAccount(user);
+    return false;
 }
 
 bool TdmUsersAdmin1::Deactivate(const QString &user, bool deleteAccount)

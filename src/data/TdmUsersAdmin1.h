@@ -58,6 +58,8 @@ private:
     // Runs an account operation under the credential rule; false when it finally failed.
     bool runAccountOperation(const std::function<void(fb::Services &)> &operation);
     bool runRoleStatement(const QString &sql, const QStringList &more = {});
+    // The configured role and the account as quoted names; false (and shown) when one is no valid name.
+    bool roleAndUser(const QString &user, QString *role, QString *name);
     bool askAdminCredentials();
     QString server() const;
     void showError(const QString &message);

@@ -1,11 +1,23 @@
 #include "Services.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <ibase.h>
 
+#include "Attachment.h"
 #include "FbError.h"
 #include "ParamBuffer.h"
 
@@ -19,6 +31,64 @@ unsigned int readLe(const unsigned char *p, int n)
     for (int i = 0; i < n; ++i)
         v |= static_cast<unsigned int>(p[i]) << (8 * i);
     return v;
+}
+
+// gbak's last line of a restore that read the whole backup. A backup cut short ends the output
+// without it and, on Firebird 3, without any error in the status either.
+constexpr char kRestoreCompleted[] = "finishing, closing, and going home";
+
+// The embedded engine runs a service in this process and, at the end of a backup file, asks on the
+// terminal for the next volume ("Press return to reopen that file"). With /dev/null as its input it
+// reads end of file and gives up instead of waiting for ever.
+class StandardInputDetached
+{
+public:
+    StandardInputDetached()
+    {
+        m_saved = ::fcntl(0, F_DUPFD_CLOEXEC, 3);
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::close(null);
+        }
+    }
+    ~StandardInputDetached()
+    {
+        if (m_saved >= 0) {
+            ::dup2(m_saved, 0);
+            ::close(m_saved);
+        } else {
+            ::close(0);
+        }
+        std::clearerr(stdin);
+    }
+    StandardInputDetached(const StandardInputDetached &) = delete;
+    StandardInputDetached &operator=(const StandardInputDetached &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+FbError errorOf(std::initializer_list<ISC_STATUS> status)
+{
+    ISC_STATUS_ARRAY sv = {};
+    std::size_t i = 0;
+    for (ISC_STATUS v : status)
+        sv[i++] = v;
+    return FbError::fromStatus(sv);
+}
+
+FbError fileError(const char *operation, const QByteArray &file, int error)
+{
+    return errorOf({isc_arg_gds, isc_io_error, isc_arg_string, reinterpret_cast<ISC_STATUS>(operation),
+                    isc_arg_string, reinterpret_cast<ISC_STATUS>(file.constData()), isc_arg_unix, error,
+                    isc_arg_end});
+}
+
+QString stagingName(const QString &database)
+{
+    static std::atomic<int> counter{0};
+    return database + QStringLiteral(".restoring-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
 }
 
 } // namespace
@@ -38,6 +108,9 @@ Services Services::attach(const QString &server, const QString &user, const QStr
     isc_service_attach(st, static_cast<unsigned short>(name.size()), name.constData(), &s.m_handle,
                        static_cast<unsigned short>(spb.bytes().size()), spb.bytes().constData());
     FbError::check(st);
+    s.m_server = server;
+    s.m_user = user;
+    s.m_password = password;
     return s;
 }
 
@@ -49,7 +122,13 @@ Services::~Services()
     }
 }
 
-Services::Services(Services &&other) noexcept : m_handle(std::exchange(other.m_handle, 0)) {}
+Services::Services(Services &&other) noexcept
+    : m_handle(std::exchange(other.m_handle, 0))
+    , m_server(std::move(other.m_server))
+    , m_user(std::move(other.m_user))
+    , m_password(std::move(other.m_password))
+{
+}
 
 Services &Services::operator=(Services &&other) noexcept
 {
@@ -59,6 +138,9 @@ Services &Services::operator=(Services &&other) noexcept
             isc_service_detach(st, &m_handle);
         }
         m_handle = std::exchange(other.m_handle, 0);
+        m_server = std::move(other.m_server);
+        m_user = std::move(other.m_user);
+        m_password = std::move(other.m_password);
     }
     return *this;
 }
@@ -149,12 +231,47 @@ void Services::backup(const QString &database, const QString &backupFile, const 
     req.addString2(isc_spb_dbname, database.toUtf8());
     req.addString2(isc_spb_bkp_file, backupFile.toUtf8());
     req.addTag(isc_spb_verbose);
+    std::optional<StandardInputDetached> detached;
+    if (isLocal())
+        detached.emplace();
     start(req.bytes());
     drainOutput(onLine);
+    waitUntilDone();
 }
 
 void Services::restore(const QString &backupFile, const QString &database, bool replace, const LineHandler &onLine,
                        int pageSize)
+{
+    if (isLocal() && !replace && QFileInfo::exists(database))
+        throw errorOf({isc_arg_gds, isc_gbak_db_exists, isc_arg_string,
+                       reinterpret_cast<ISC_STATUS>(QFile::encodeName(database).constData()), isc_arg_end});
+    const QString staging = stagingName(database);
+    try {
+        restoreOnce(backupFile, staging, false, onLine, pageSize);
+    } catch (...) {
+        discard(staging);
+        throw;
+    }
+    if (isLocal()) {
+        putInPlace(staging, database, replace);
+        return;
+    }
+    try {
+        restoreOnce(backupFile, database, replace, {}, pageSize);
+    } catch (const FbError &e) {
+        if (!replace) {
+            discard(staging);
+            throw;
+        }
+        // The old database may be gone already: the checked copy is all there is now.
+        throw FbError(e.sqlCode(), e.gdsCode(), e.codes(),
+                      e.message() + QStringLiteral("\nThe restored database is kept as %1").arg(staging));
+    }
+    discard(staging);
+}
+
+void Services::restoreOnce(const QString &backupFile, const QString &database, bool replace,
+                           const LineHandler &onLine, int pageSize)
 {
     ParamBuffer req;
     req.addTag(isc_action_svc_restore);
@@ -164,8 +281,78 @@ void Services::restore(const QString &backupFile, const QString &database, bool 
     if (pageSize > 0)
         req.addInt4(isc_spb_res_page_size, static_cast<unsigned int>(pageSize));
     req.addTag(isc_spb_verbose);
+    std::optional<StandardInputDetached> detached;
+    if (isLocal())
+        detached.emplace();
     start(req.bytes());
-    drainOutput(onLine);
+    bool completed = false;
+    QString lastLine;
+    drainOutput([&](const QString &line) {
+        completed = completed || line.contains(QLatin1String(kRestoreCompleted));
+        lastLine = line;
+        if (onLine)
+            onLine(line);
+    });
+    waitUntilDone();
+    if (!completed) {
+        const QByteArray file = backupFile.toUtf8();
+        const QByteArray last = lastLine.trimmed().toUtf8();
+        throw errorOf({isc_arg_gds, isc_gbak_unexp_eof, isc_arg_gds, isc_random, isc_arg_string,
+                       reinterpret_cast<ISC_STATUS>(file.constData()), isc_arg_gds, isc_random, isc_arg_string,
+                       reinterpret_cast<ISC_STATUS>(last.constData()), isc_arg_end});
+    }
+}
+
+void Services::discard(const QString &database) noexcept
+{
+    if (isLocal()) {
+        QFile::remove(database);
+        return;
+    }
+    try {
+        ConnectParams p;
+        p.database = m_server + QLatin1Char(':') + database;
+        p.user = m_user;
+        p.password = m_password;
+        Attachment::attach(p).dropDatabase();
+    } catch (...) {
+        // A restore that failed early made no file.
+    }
+}
+
+void Services::putInPlace(const QString &restored, const QString &database, bool replace)
+{
+    const QByteArray from = QFile::encodeName(restored), to = QFile::encodeName(database);
+    if (!replace) {
+        // A link never overwrites: a file that appeared meanwhile stays.
+        if (::link(from.constData(), to.constData()) != 0) {
+            const int error = errno;
+            discard(restored);
+            if (error == EEXIST)
+                throw errorOf({isc_arg_gds, isc_gbak_db_exists, isc_arg_string,
+                               reinterpret_cast<ISC_STATUS>(to.constData()), isc_arg_end});
+            throw fileError("link", to, error);
+        }
+        ::unlink(from.constData());
+        return;
+    }
+    // The engine holds a database file it has open under flock; while anybody works in the old
+    // database it stays.
+    const int old = ::open(to.constData(), O_RDWR | O_CLOEXEC);
+    if (old >= 0 && ::flock(old, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(old);
+        discard(restored);
+        throw fileError("lock", to, error);
+    }
+    const bool renamed = ::rename(from.constData(), to.constData()) == 0;
+    const int error = errno;
+    if (old >= 0)
+        ::close(old);
+    if (!renamed) {
+        discard(restored);
+        throw fileError("rename", to, error);
+    }
 }
 
 void Services::addUser(const UserAccount &account, const QString &password)

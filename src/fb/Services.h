@@ -37,6 +37,10 @@ public:
 
     // Database paths are as the server sees them. Verbose output reaches `onLine` line by line.
     void backup(const QString &database, const QString &backupFile, const LineHandler &onLine = {});
+    // Restores into a new file beside `database` and puts it in place only once the whole backup was
+    // read without an error, so that a damaged backup never costs the old database. On this computer
+    // (no server named) the new file is renamed over the old one; a server's files cannot be renamed
+    // through it, so there the checked backup is restored a second time, onto the database itself.
     void restore(const QString &backupFile, const QString &database, bool replace, const LineHandler &onLine = {},
                  int pageSize = 0);
 
@@ -49,6 +53,13 @@ public:
     static void splitDatabaseName(const QString &name, QString *server, QString *path);
 
 private:
+    bool isLocal() const { return m_server.isEmpty(); }
+    // One restore as the server runs it; throws unless the server read the backup to its end.
+    void restoreOnce(const QString &backupFile, const QString &database, bool replace, const LineHandler &onLine,
+                     int pageSize);
+    // Removes what a restore into `database` left; errors are of no interest then.
+    void discard(const QString &database) noexcept;
+    void putInPlace(const QString &restored, const QString &database, bool replace);
     void start(const QByteArray &request);
     // Reads the running service's output until it ends; errors of the service arrive here.
     void drainOutput(const LineHandler &onLine);
@@ -56,6 +67,9 @@ private:
     void waitUntilDone();
 
     unsigned int m_handle = 0; // isc_svc_handle
+    QString m_server;
+    QString m_user;
+    QString m_password;
 };
 
 } // namespace fb

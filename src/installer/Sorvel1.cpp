@@ -3,11 +3,9 @@
 
 #include "Sorvel1.h"
 
-#include <chrono>
 #include <exception>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "TDirectInterbase.h"
 
@@ -73,7 +71,7 @@ SORVEL1_EXPORT int VerifyServerInstalledLogin(void *owner, const char *server, c
 {
     try {
         TDirectInterbase ib(clientDir(), targetFor(owner));
-        if (ib.serviceAttach(text(user), text(password), text(server))) {
+        if (ib.serviceAttach(text(user), text(password), text(server), true)) {
             ib.serviceDetach();
             return 2;
         }
@@ -104,22 +102,15 @@ SORVEL1_EXPORT int RestoreDatabase(void *owner, const char *server, const char *
         if (!ib.serviceAttach(text(user), text(password), text(server)))
             return 0;
         int result = 1;
-        if (!ib.serviceStartRestore(text(backupFile), text(databaseFile), replace != 0)) {
-            // The server reads the backup's header before it reports the start, so a file that is no
-            // backup fails here and the installer must learn why.
+        if (!ib.serviceRestore(text(backupFile), text(databaseFile), replace != 0)) {
             if (ib.lastSqlCode() == kSqlCodeNoPermission) {
                 result = -1;
             } else {
                 ib.showLastError();
                 result = 0;
             }
-        } else if (!ib.serviceReadOutput()) {
-            ib.showLastError();
-            result = 0;
         }
         ib.serviceDetach();
-        // Gives the client library's background work after the detach time to end before it is unloaded.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return result;
     } catch (const std::exception &e) {
         const std::string message = e.what();

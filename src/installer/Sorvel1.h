@@ -26,10 +26,13 @@ int VerifyClientInstalled(void *owner);
 // As VerifyServerInstalledLogin with the installer's default administrator account.
 int VerifyServerInstalled(void *owner, const char *server);
 // 2 the server's service manager accepted the log-in, 1 the server refused it, 0 the server could not
-// be reached or another error occurred (shown). An empty server name means the local service manager.
+// be reached or another error occurred (shown). An empty server name means the server on this computer,
+// asked over the network at the configured port (never the embedded engine, which takes any password).
 int VerifyServerInstalledLogin(void *owner, const char *server, const char *user, const char *password);
 // 1 the database was restored, 0 the restore failed (the error is shown), -1 the restore could not be
-// started for a lack of rights. A nonzero `replace` overwrites an existing database file.
+// started for a lack of rights. A nonzero `replace` overwrites an existing database file, but only
+// after the whole backup was restored into a new file beside it: a failed restore leaves it as it was.
+// An empty server name restores on this computer (with the embedded engine when it is installed).
 int RestoreDatabase(void *owner, const char *server, const char *user, const char *password, const char *backupFile,
                     const char *databaseFile, unsigned char replace);
 

@@ -59,12 +59,16 @@ public:
     // Entry points found before the first missing one.
     int boundEntryPoints() const { return m_boundCount; }
 
-    // An empty server name means the local service manager.
-    bool serviceAttach(const std::string &user, const std::string &password, const std::string &server);
+    // An empty server name means the service manager of this computer: the embedded engine when
+    // `networkOnly` is false, otherwise only a server listening on this computer's network address.
+    bool serviceAttach(const std::string &user, const std::string &password, const std::string &server,
+                       bool networkOnly = false);
     bool serviceDetach();
-    bool serviceStartRestore(const std::string &backupFile, const std::string &databaseFile, bool replace);
-    // Reads the output of the running service until it ends; false when it ended with an error.
-    bool serviceReadOutput();
+    // Restores into a new file beside the database and puts it in place only when the whole backup
+    // was read without an error; a failure leaves an old database as it was. On this computer the new
+    // file is renamed over the old one; on a server, whose files cannot be renamed through the client,
+    // the checked backup is restored a second time onto the database itself.
+    bool serviceRestore(const std::string &backupFile, const std::string &databaseFile, bool replace);
 
     long lastSqlCode() const { return m_lastSqlCode; }
     // The last call failed because no server answered at the address.
@@ -74,6 +78,14 @@ public:
     std::string statusText() const;
 
 private:
+    bool serviceStartRestore(const std::string &backupFile, const std::string &databaseFile, bool replace);
+    // Reads the output of the running service until it ends; false when it ended with an error or
+    // before gbak said it had finished.
+    bool serviceReadOutput();
+    bool restoreOnce(const std::string &backupFile, const std::string &databaseFile, bool replace);
+    void discard(const std::string &databaseFile);
+    bool putInPlace(const std::string &restored, const std::string &databaseFile, bool replace);
+    void setStatus(std::initializer_list<ISC_STATUS> status);
     template <EntryPoint E, class F> F entry() const { return reinterpret_cast<F>(m_entries[E]); }
     bool checkError(bool show);
 
@@ -85,6 +97,15 @@ private:
     isc_db_handle m_database = 0;
     isc_tr_handle m_transaction = 0;
     isc_svc_handle m_service = 0;
+    std::string m_server;
+    std::string m_user;
+    std::string m_password;
+    // Strings the fabricated status vector points at.
+    std::string m_statusText[2];
+    // The client library was in the process before this call: its state belongs to the caller.
+    bool m_wasLoaded = false;
+    // A service ran in the embedded engine of this process.
+    bool m_engineServiceRan = false;
     ISC_STATUS_ARRAY m_status = {};
     long m_lastSqlCode = 0;
 };

@@ -10,8 +10,10 @@
 
 #include "data/DemoData.h"
 #include "data/SchemaScript.h"
+#include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/Services.h"
+#include "fb/SqlIdentifier.h"
 #include "fb/Transaction.h"
 
 namespace {
@@ -158,7 +160,12 @@ int run(const Args &a)
         return 0;
     }
     if (command == QLatin1String("adduser") && a.positional.size() == 4) {
-        const QString &database = a.positional[1], &user = a.positional[2], &password = a.positional[3];
+        const QString &database = a.positional[1], &password = a.positional[3];
+        // The account service stores the name in capitals; the grant must name that same account.
+        const QString user = a.positional[2].toUpper();
+        const QString grant = QStringLiteral("GRANT VELKORA1USERS TO ") + fb::SqlIdentifier::quoted(user);
+        // The database first: an account is only made where its role can be granted.
+        fb::Attachment att = fb::Attachment::attach(paramsFor(a, database));
         QString server, path;
         fb::Services::splitDatabaseName(database, &server, &path);
         fb::Services svc = fb::Services::attach(server, a.user, a.password);
@@ -169,13 +176,24 @@ int run(const Args &a)
             svc.changePassword(user, password);
         else
             svc.addUser(fb::UserAccount{user, {}, {}, {}, false}, password);
+        try {
+            fb::Transaction tr(att);
+            tr.start();
+            att.executeImmediate(tr, grant);
+            tr.commit();
+        } catch (const fb::FbError &e) {
+            if (!exists) {
+                svc.deleteUser(user);
+                std::fprintf(stderr, "velkora1db: user %s not added: %s\n", qPrintable(user), qPrintable(e.message()));
+            } else {
+                std::fprintf(stderr, "velkora1db: the password of user %s was changed but the role was not granted: %s\n",
+                             qPrintable(user), qPrintable(e.message()));
+            }
+            return 1;
+        }
         svc.detach();
-        fb::Attachment att = fb::Attachment::attach(paramsFor(a, database));
-        fb::Transaction tr(att);
-        tr.start();
-        att.executeImmediate(tr, QStringLiteral("GRANT VELKORA1USERS TO \"%1\"").arg(user.toUpper().replace('"', QString())));
-        tr.commit();
-        printLine(QStringLiteral("user %1 %2 and granted the role").arg(user.toUpper(), exists ? "re-passworded" : "added"));
+        att.detach();
+        printLine(QStringLiteral("user %1 %2 and granted the role").arg(user, exists ? "re-passworded" : "added"));
         return 0;
     }
     usage();
@@ -197,10 +215,12 @@ int main(int argc, char *argv[])
         usage();
         return 2;
     }
+    int code = 1;
     try {
-        return run(a);
+        code = run(a);
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1db: %s\n", qPrintable(e.message()));
-        return 1;
     }
+    fb::ClientLibrary::shutdown();
+    return code;
 }

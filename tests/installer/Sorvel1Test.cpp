@@ -168,6 +168,23 @@ TEST(Sorvel1LocalServerTest, EmptyServerNameAsksTheLocalServiceManager)
     EXPECT_EQ(unreachable.errorOutput, QString());
 }
 
+// The client library installed with its embedded engine, and no server on this computer: the engine
+// checks no password, so only a server may answer for "the local server".
+TEST(Sorvel1LocalServerTest, EmptyServerNameIsNeverAnsweredByTheEmbeddedEngine)
+{
+    QTemporaryDir clientRoot;
+    QFile conf(clientRoot.filePath(QStringLiteral("firebird.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    conf.write(QStringLiteral("RemoteServicePort = %1\n").arg(unusedPort()).toLatin1());
+    conf.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD"), clientRoot.path());
+
+    EXPECT_EQ(runFrontEnd({"verify-server"}, env).exitCode, 0);
+    EXPECT_EQ(runFrontEnd({"verify-server", "", "SYSDBA", "any password"}, env).exitCode, 0);
+    EXPECT_EQ(runFrontEnd({"verify-server", "SYSDBA", "any password"}, env).exitCode, 0);
+}
+
 TEST(Sorvel1FrontEndTest, ClientCheckAndWrongArguments)
 {
     EXPECT_EQ(runFrontEnd({"verify-client"}).exitCode, 1);

@@ -188,4 +188,59 @@ TEST_F(UsersAdminTest, RoleIsGrantedAndRevokedUnderTheCredentialRule)
     svc.deleteUser("NEWAGENT");
 }
 
+// Who holds the role, as the server recorded the grants.
+QStringList roleHolders(const QString &database, const QString &role)
+{
+    fb::Attachment att = fb::Attachment::attach(TestServer::sysdba(database));
+    QStringList holders;
+    {
+        fb::Transaction tr(att);
+        fb::Statement st(tr, QStringLiteral("select trim(RDB$USER) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = '%1' "
+                                            "and RDB$PRIVILEGE = 'M' order by 1")
+                                 .arg(role));
+        st.execute();
+        while (st.fetch())
+            holders << st.getString(0);
+    }
+    att.detach();
+    return holders;
+}
+
+TEST_F(UsersAdminTest, TheConfiguredRoleIsANameNeverStatementText)
+{
+    connectAs("SYSDBA", TestServer::sysdbaPassword(), true);
+    TdmUsersAdmin1 admin(*module, session, &ui, &prompt);
+    module->Database1Params().role = QStringLiteral("RDB$ADMIN TO PUBLIC --");
+    // The server knows no role of that name: refused under the session's own credentials and again
+    // under the administrator's.
+    QString refusal, again;
+    ui.expectMessageText("Kasutajad", &refusal);
+    ui.expectMessageText("Kasutajad", &again);
+    EXPECT_FALSE(admin.GrantRole("PLAIN1"));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("RDB$ADMIN TO PUBLIC --"))) << refusal.toStdString();
+    ui.expectMessageText("Kasutajad", &refusal);
+    EXPECT_FALSE(admin.RevokeRole("PLAIN1"));
+    EXPECT_FALSE(roleHolders(s_database, QStringLiteral("RDB$ADMIN")).contains(QStringLiteral("PUBLIC")));
+
+    // A role written in small letters is the same role as in capitals.
+    module->Database1Params().role = QStringLiteral("velkora1users");
+    ASSERT_TRUE(admin.GrantRole("PLAIN1"));
+    EXPECT_TRUE(roleHolders(s_database, QStringLiteral("VELKORA1USERS")).contains(QStringLiteral("PLAIN1")));
+    ASSERT_TRUE(admin.RevokeRole("PLAIN1"));
+    EXPECT_FALSE(roleHolders(s_database, QStringLiteral("VELKORA1USERS")).contains(QStringLiteral("PLAIN1")));
+}
+
+TEST_F(UsersAdminTest, ActivationWhoseGrantFailsRemovesTheNewAccount)
+{
+    connectAs("SYSDBA", TestServer::sysdbaPassword(), true);
+    TdmUsersAdmin1 admin(*module, session, &ui, &prompt);
+    module->Database1Params().role = QStringLiteral("NO_SUCH_ROLE");
+    QString refusal, again;
+    ui.expectMessageText("Kasutajad", &refusal);
+    ui.expectMessageText("Kasutajad", &again);
+    EXPECT_FALSE(admin.Activate("NEWAGENT", "pw"));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_FALSE(admin.ListAccounts(true).contains(QStringLiteral("NEWAGENT")));
+}
+
 } // namespace
