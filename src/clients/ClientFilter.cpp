@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "data/CaseFold.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
 #include "data/FilterBuilder.h"
@@ -73,14 +74,14 @@ Plan plan(const ClientFilterValues &v)
             QStringLiteral("NOT EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood)"));
     }
     if (!v.name.isEmpty())
-        add(KliNimi, v.name, QString(), QStringLiteral("KLIENTK.KliNimi CONTAINING ") + data::SqlQuote(v.name));
+        add(KliNimi, v.name, QString(), data::CaseFold::Containing(QStringLiteral("KLIENTK.KliNimi"), v.name));
     if (const QString r = oneOf(v.relationType, {"1", "11", "NULL"}); !r.isEmpty())
         add(SuhteTyyp, r, QString(), equalsOrNull(QStringLiteral("KLIENTK.KLISUHTETYYP"), r));
     if (!v.address.isEmpty()) {
-        const QString q = data::SqlQuote(v.address);
         add(KliAadress, v.address, QString(),
-            QStringLiteral("(KLIENTK.KliAadress CONTAINING ") + q +
-                QStringLiteral(" OR KLIENTK.KliAadress2 CONTAINING ") + q + QLatin1Char(')'));
+            QLatin1Char('(') + data::CaseFold::Containing(QStringLiteral("KLIENTK.KliAadress"), v.address) +
+                QStringLiteral(" OR ") + data::CaseFold::Containing(QStringLiteral("KLIENTK.KliAadress2"), v.address) +
+                QLatin1Char(')'));
     }
     if (const QString group = ClientFilter::KeyText(v.classifierGroupId); !group.isEmpty()) {
         const QString join = QStringLiteral("KL1KLI.KliKood = KLIENTK.KliKood and ");

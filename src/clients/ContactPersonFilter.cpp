@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "ClientFilter.h"
+#include "data/CaseFold.h"
 #include "data/FilterBuilder.h"
 #include "data/SqlHelpers.h"
 
@@ -51,7 +52,7 @@ QString ContactPersonFilter::Apply(data::DataSet &persons, const ContactPersonFi
     add(ClientActive, client, QString(),
         client.isEmpty() ? QString() : QStringLiteral("KlientAktiivne='") + client + QLatin1Char('\''));
     if (!v.name.isEmpty())
-        add(PersonName, v.name, QString(), QStringLiteral("KontaktIsikNimi CONTAINING ") + data::SqlQuote(v.name));
+        add(PersonName, v.name, QString(), data::CaseFold::Containing(QStringLiteral("KontaktIsikNimi"), v.name));
     const bool ok = data::CommitFilter(entry);
     if (applied)
         *applied = ok;

@@ -404,7 +404,8 @@ void TfKliendidList::PlanContact()
 }
 
 bool TfKliendidList::pick(TEditBtn *picker, const QString &listName, const QString &keyField, const QString &nameField,
-                          const QString &caption, const QString &groupCondition)
+                          const QString &caption, const QString &groupCondition, const QString &groupField,
+                          QString *chosenGroup)
 {
     data::DataSet *list = context().data ? context().data->dataSet(listName) : nullptr;
     if (!list || !ui())
@@ -421,8 +422,11 @@ bool TfKliendidList::pick(TEditBtn *picker, const QString &listName, const QStri
     choice.baseCondition = groupCondition;
     QString key;
     const bool chosen = ui()->selectRecord(choice, key);
-    if (chosen && list->locate(keyField, key.toInt()))
+    if (chosen && list->locate(keyField, key.toInt())) {
         setPicked(picker, key.toInt(), list->field(nameField).asString());
+        if (chosenGroup)
+            *chosenGroup = list->field(groupField).asString();
+    }
     // The look-up list is shared: it shows every row again for the next one who opens it.
     if (choice.filterMode)
         data::ApplyWhere(*list, QString());
@@ -432,11 +436,11 @@ bool TfKliendidList::pick(TEditBtn *picker, const QString &listName, const QStri
 void TfKliendidList::pickClassifier()
 {
     const QString group = ClientFilter::KeyText(m_classifierGroup->keyValue());
+    QString chosenGroup;
     if (pick(m_classifier, QStringLiteral("taKlassif1L"), QStringLiteral("KL1ID"), QStringLiteral("KL1NIMI"),
              Translate(QStringLiteral("Klassifikaatorid")),
-             group.isEmpty() ? QString() : QStringLiteral("KL1GRID=") + group)) {
-        const QString chosenGroup =
-            context().data->dataSet(QStringLiteral("taKlassif1L"))->field(QStringLiteral("KL1GRID")).asString();
+             group.isEmpty() ? QString() : QStringLiteral("KL1GRID=") + group, QStringLiteral("KL1GRID"),
+             &chosenGroup)) {
         m_classifier->setProperty(PickedGroup, chosenGroup);
         if (chosenGroup != m_classifierGroup->keyValue())
             m_classifierGroup->setKeyValue(chosenGroup);
@@ -447,10 +451,11 @@ void TfKliendidList::pickProduct(TEditBtn *picker, const QString &listName, cons
                                  const QString &nameField, const QString &caption, TEditBtn *other)
 {
     const QString group = ClientFilter::KeyText(m_productGroup->keyValue());
+    QString chosenGroup;
     if (!pick(picker, listName, keyField, nameField, caption,
-              group.isEmpty() ? QString() : QStringLiteral("TOOTEGRID=") + group))
+              group.isEmpty() ? QString() : QStringLiteral("TOOTEGRID=") + group, QStringLiteral("TOOTEGRID"),
+              &chosenGroup))
         return;
-    const QString chosenGroup = context().data->dataSet(listName)->field(QStringLiteral("TOOTEGRID")).asString();
     picker->setProperty(PickedGroup, chosenGroup);
     if (chosenGroup != m_productGroup->keyValue()) {
         m_productGroup->setKeyValue(chosenGroup);

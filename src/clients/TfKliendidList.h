@@ -61,8 +61,10 @@ public:
 private:
     void restorePanel(data::DataSet &clientsSet);
     // The selection dialog over a look-up list; with `group` only the rows of that group.
+    // The chosen row's `groupField` goes to `chosenGroup`, read before the shared list is made whole again.
     bool pick(TEditBtn *picker, const QString &listName, const QString &keyField, const QString &nameField,
-              const QString &caption, const QString &groupCondition);
+              const QString &caption, const QString &groupCondition, const QString &groupField = QString(),
+              QString *chosenGroup = nullptr);
     void pickClassifier();
     void pickProduct(TEditBtn *picker, const QString &listName, const QString &keyField, const QString &nameField,
                      const QString &caption, TEditBtn *other);

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QStorageInfo>
 
+#include "CaseFold.h"
 #include "DataSetRules.h"
 #include "DatabaseErrorText.h"
 #include "DataSource.h"
@@ -855,8 +856,9 @@ void TData1::AttachClientRules(DataSet &clients)
         DataSet &d = field.dataSet();
         if (!name.isEmpty()) {
             SqlStatement q(*m_tr);
-            q.setSql(QStringLiteral("select KLIKOOD, KLINIMI from KLIENTK where UPPER(KliNimi)=:KliNimiUpper"));
-            q.setParam(QStringLiteral("KliNimiUpper"), name.toUpper());
+            q.setSql(QStringLiteral("select KLIKOOD, KLINIMI from KLIENTK where ") +
+                     CaseFold::Sql(QStringLiteral("KliNimi")) + QStringLiteral("=:KliNimiUpper"));
+            q.setParam(QStringLiteral("KliNimiUpper"), CaseFold::Text(name));
             q.exec();
             const qint64 own = d.state() == DataSet::State::Edit ? d.field("KLIKOOD").asInt() : -1;
             while (q.next()) {
@@ -1065,8 +1067,9 @@ void TData1::priceChanged(Field &field)
 bool TData1::ClientNameExists(const QString &name, const QString &title, bool ask)
 {
     SqlStatement q(*m_tr);
-    q.setSql(QStringLiteral("select KLIKOOD, KLINIMI from KLIENTK where UPPER(KliNimi)=:KliNimiUpper"));
-    q.setParam(QStringLiteral("KliNimiUpper"), name.trimmed().toUpper());
+    q.setSql(QStringLiteral("select KLIKOOD, KLINIMI from KLIENTK where ") + CaseFold::Sql(QStringLiteral("KliNimi")) +
+             QStringLiteral("=:KliNimiUpper"));
+    q.setParam(QStringLiteral("KliNimiUpper"), CaseFold::Text(name.trimmed()));
     q.exec();
     if (!q.next())
         return false;
@@ -1377,12 +1380,12 @@ void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)
                                 || keyType == fb::FieldKind::BigInt;
         isNumber = isNumber && number > 0 && numericKey;
         const QString exact = isNumber ? desc->lookupKey + QStringLiteral("=") + QString::number(number)
-                                       : QStringLiteral("UPPER(") + desc->nameColumn + QStringLiteral(")=") + SqlQuote(upper);
+                                       : CaseFold::Equals(desc->nameColumn, text);
         ApplyWhere(list, withBase(exact));
         int count = list.recordCount();
         bool containing = false;
         if (count == 0 && !isNumber) {
-            ApplyWhere(list, withBase(desc->nameColumn + QStringLiteral(" CONTAINING ") + SqlQuote(text)));
+            ApplyWhere(list, withBase(CaseFold::Containing(desc->nameColumn, text)));
             count = list.recordCount();
             containing = count > 0;
             if (count == 1)
@@ -1405,7 +1408,7 @@ void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)
             if (containing) {
                 choice.filterMode = true;
                 choice.baseCondition = base;
-                choice.extraCondition = desc->nameColumn + QStringLiteral(" CONTAINING ") + SqlQuote(text);
+                choice.extraCondition = CaseFold::Containing(desc->nameColumn, text);
                 choice.filterOffCaption = NaitaKoikiText;
             }
             QString key;

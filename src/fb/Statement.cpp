@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -585,6 +586,20 @@ int Statement::affectedRows()
             total += count;
     }
     return total;
+}
+
+QString Statement::plan()
+{
+    const char items[] = {isc_info_sql_get_plan};
+    std::vector<char> buf(16384);
+    ISC_STATUS_ARRAY st;
+    isc_dsql_sql_info(st, &d->handle, sizeof items, items, static_cast<short>(buf.size()), buf.data());
+    FbError::check(st);
+    if (buf[0] != isc_info_sql_get_plan)
+        return QString();
+    const auto len = static_cast<unsigned short>(isc_vax_integer(buf.data() + 1, 2));
+    return QString::fromLatin1(buf.data() + 3, std::min<qsizetype>(len, static_cast<qsizetype>(buf.size()) - 3))
+        .trimmed();
 }
 
 bool Statement::isNull(int i) const

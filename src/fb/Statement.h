@@ -99,6 +99,8 @@ public:
     bool isCursorOpen() const noexcept { return m_cursorOpen; }
     // Rows inserted, updated or deleted by the last execution.
     int affectedRows();
+    // The plan the server chose for the prepared statement ("PLAN (T INDEX (I))").
+    QString plan();
 
     bool isNull(int i) const;
     qint64 getInt(int i) const;

@@ -5,8 +5,10 @@
 #include "data/Translate.h"
 
 // A client's own number has no contact person: its person column is empty. The digits are bound
-// once and compared with all four search columns, each through its index. They are cast so that a
-// number longer than the columns is simply not found instead of being refused as too long for them.
+// once and compared with all four search columns, each through its index: the persons are read from
+// their own table (a view over an outer join would read every person) and their client by its key.
+// They are cast so that a number longer than the columns is simply not found instead of being
+// refused as too long for them.
 const QString PhoneNumberSearch::Statement = QStringLiteral(
     "with n as (select cast(:SearchNo as varchar(100)) as SearchNo from RDB$DATABASE)\n"
     "select k.KliKood, k.KliNimi, 0 AS KliKIsikKood, cast('' as varchar(70)) AS KontaktIsikNimi, k.KliTel as Tel, "
@@ -14,10 +16,11 @@ const QString PhoneNumberSearch::Statement = QStringLiteral(
     "from n join KLIENTK k on (k.KliTelTrim = n.SearchNo\n"
     "  or k.KliTel2Trim = n.SearchNo)\n"
     "union all\n"
-    "select v.KliKood, v.KliNimi, v.KliKIsikKood, v.KontaktIsikNimi || '          ', v.KontaktIsikTel, "
-    "v.KontaktIsikTel2\n"
-    "from n join KLIKISIK_KOOND_VIEW v on (v.KIsikTelTrim = n.SearchNo\n"
-    "  or v.KIsikTel2Trim = n.SearchNo)\n");
+    "select p.KliKood, k.KliNimi, p.KliKIsikKood, p.KontaktIsikNimi || '          ', p.KontaktIsikTel, "
+    "p.KontaktIsikTel2\n"
+    "from n join KLIKISIK p on (p.KIsikTelTrim = n.SearchNo\n"
+    "  or p.KIsikTel2Trim = n.SearchNo)\n"
+    "left join KLIENTK k on k.KliKood = p.KliKood\n");
 
 PhoneNumberSearch::PhoneNumberSearch(fb::Transaction &transaction)
     : m_result(std::make_unique<data::DataSet>(transaction, QStringLiteral("qOtsiKliTelefon")))

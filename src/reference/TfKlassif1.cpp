@@ -5,6 +5,7 @@
 
 #include "GridColumnOrder.h"
 #include "PickPairName.h"
+#include "data/CaseFold.h"
 #include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/FilterBuilder.h"
@@ -118,7 +119,7 @@ QString TfKlassif1::ApplyFilter()
     const QString name = m_filterName->text();
     if (!name.isEmpty()) {
         // The typed text stays text, whatever apostrophes it holds.
-        const QString condition = QStringLiteral("Kl1Nimi CONTAINING ") + data::SqlQuote(name);
+        const QString condition = data::CaseFold::Containing(QStringLiteral("Kl1Nimi"), name);
         data::SetAtom(filter, NameAtom, name, name, condition);
         parts << condition;
     }

@@ -8,6 +8,7 @@
 
 #include "GridColumnOrder.h"
 #include "PickPairName.h"
+#include "data/CaseFold.h"
 #include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/FilterBuilder.h"
@@ -172,7 +173,7 @@ QString TfTooted::ApplyFilter()
     const QString name = m_filterName->text();
     if (!name.isEmpty()) {
         // The typed text stays text, whatever apostrophes it holds.
-        const QString condition = QStringLiteral("TooteNimi CONTAINING ") + data::SqlQuote(name);
+        const QString condition = data::CaseFold::Containing(QStringLiteral("TooteNimi"), name);
         data::SetAtom(filter, NameAtom, name, name, condition);
         parts << condition;
     }

@@ -114,8 +114,9 @@ TEST_F(ClientCardWindow, PagesShowAndATypedChangeIsSavedWithAltS)
         TDBGrid *grid = card->grid(page);
         ASSERT_NE(grid, nullptr) << page;
         EXPECT_TRUE(grid->dataSet()->isActive()) << page;
-        if (page != TdmKlientEdit1::Sales)
+        if (page != TdmKlientEdit1::Sales) {
             EXPECT_GT(grid->model()->rowCount(), 0) << page;
+        }
     }
     // The past contacts are closed again once their page is left.
     EXPECT_FALSE(card->module()->taKontaktidKliendil()->isActive());

@@ -12,6 +12,7 @@
 #include "WindowDriver.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
+#include "data/CaseFold.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
 #include "data/FilterBuilder.h"
@@ -420,8 +421,8 @@ TEST_F(ClientFilterTest, SummaryCriteriaAloneAndRestored)
     v.name = "Sean";
     EXPECT_EQ(ContactPersonFilter::Apply(summary, v),
               QStringLiteral("KLIAGENT.KliKood=KLIKISIK_KOOND_VIEW.KliKood and KLIAGENT.AGENTKOOD=7 AND "
-                             "KLIKISIK_KOOND_VIEW.KliKood=1 AND AMETID=1 AND KlientAktiivne='Y' AND "
-                             "KontaktIsikNimi CONTAINING 'Sean'"));
+                             "KLIKISIK_KOOND_VIEW.KliKood=1 AND AMETID=1 AND KlientAktiivne='Y' AND ") +
+                  data::CaseFold::Containing(QStringLiteral("KontaktIsikNimi"), QStringLiteral("Sean")));
     const ContactPersonFilterValues r = ContactPersonFilter::Restore(data::FilterFor(summary));
     EXPECT_EQ(r.agentCode, v.agentCode);
     EXPECT_EQ(r.clientCode, v.clientCode);

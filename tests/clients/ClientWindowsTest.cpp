@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMdiArea>
@@ -25,6 +26,7 @@
 #include "clients/TfKontaktIsikudKoond.h"
 #include "data/DataSet.h"
 #include "data/FilterBuilder.h"
+#include "data/SqlStatement.h"
 #include "data/TData1.h"
 #include "data/TdmUserSettings1.h"
 #include "ui/DataSetModel.h"
@@ -287,6 +289,60 @@ TEST_F(ClientWindowsTest, ClosingAndReopeningTheListRestoresEveryCriterion)
     list->dfdbcTooteGrFilter()->setCurrentIndex(list->dfdbcTooteGrFilter()->findText("Mööbel"));
     emit list->dfdbcTooteGrFilter()->OnFilterChange();
     EXPECT_TRUE(list->edbTooteFilter()->text().isEmpty());
+    closeWindow(list);
+}
+
+TEST_F(ClientWindowsTest, APickedClassifierOrProductBringsItsOwnGroupAndKeepsTheRefinement)
+{
+    // A product of another group that comes first in the shared look-up list.
+    {
+        data::SqlStatement q(module->IBTransaction1());
+        q.setSql(QStringLiteral("update or insert into TOOTED (TOOTEID, TOOTEGRID, TOOTENIMI) values (9, 2, 'Abakus') "
+                                "matching (TOOTEID)"));
+        q.exec();
+        q.setSql(
+            QStringLiteral("update or insert into KL1GR (KL1GRID, KL1GRNIMI) values (2, 'Värv') matching (KL1GRID)"));
+        q.exec();
+        q.setSql(QStringLiteral("update or insert into KLASSIF1 (KL1ID, KL1GRID, KL1NIMI) values (9, 2, 'Punane') "
+                                "matching (KL1ID)"));
+        q.exec();
+        module->IBTransaction1().commitRetaining();
+        for (const char *list : {"taTootedL", "taKlassif1L", "taKlassif1GrL"})
+            if (module->dataSet(QLatin1String(list))->isActive())
+                module->dataSet(QLatin1String(list))->close();
+    }
+    const auto cleanUp = qScopeGuard([this] {
+        data::SqlStatement q(module->IBTransaction1());
+        q.setSql(QStringLiteral("delete from TOOTED where TOOTEID = 9"));
+        q.exec();
+        q.setSql(QStringLiteral("delete from KLASSIF1 where KL1ID = 9"));
+        q.exec();
+        q.setSql(QStringLiteral("delete from KL1GR where KL1GRID = 2"));
+        q.exec();
+        module->IBTransaction1().commitRetaining();
+    });
+    auto *list = open<TfKliendidList>("Kliendid1Click");
+    ASSERT_NE(list, nullptr);
+    // No group chosen: "Suur" is the third classifier ("Keskmine", "Punane", "Suur"), of "Suurus".
+    ui.expectRecordSelection("Klassifikaatorid", true, 2, nullptr, "KL1NIMI");
+    emit list->edbKlassif1Filter()->OnBtnClick();
+    EXPECT_EQ(list->edbKlassif1Filter()->text(), QStringLiteral("Suur"));
+    EXPECT_EQ(list->dfdbcKlassif1Gr()->keyValue(), QStringLiteral("1"));
+    EXPECT_EQ(list->dfdbcKlassif1Gr()->currentText(), QStringLiteral("Suurus"));
+
+    // A refinement of the computers, then a computer: the group stays and so does the refinement.
+    ui.expectRecordSelection("Toote täpsustused", true, 0, nullptr, "TOOTELISANIMI");
+    emit list->edbTooteLisaFilter()->OnBtnClick();
+    ASSERT_EQ(list->edbTooteLisaFilter()->text(), QStringLiteral("Garantiiga"));
+    ASSERT_EQ(list->dfdbcTooteGrFilter()->keyValue(), QStringLiteral("1"));
+    ui.expectRecordSelection("Tooted", true, 1, nullptr, "TOOTENIMI");
+    emit list->edbTooteFilter()->OnBtnClick();
+    EXPECT_EQ(list->edbTooteFilter()->text(), QStringLiteral("Sulearvuti"));
+    EXPECT_EQ(list->dfdbcTooteGrFilter()->keyValue(), QStringLiteral("1"));
+    EXPECT_EQ(list->edbTooteLisaFilter()->text(), QStringLiteral("Garantiiga"));
+    enter(list->dfeKliNimi());
+    EXPECT_TRUE(list->FilterDescription().contains(QStringLiteral("Suurus='Suur'")))
+        << list->FilterDescription().toStdString();
     closeWindow(list);
 }
 

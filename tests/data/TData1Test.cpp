@@ -10,6 +10,7 @@
 #include "RecordingMain.h"
 #include "ScriptedUserInterface.h"
 #include "TempDatabase.h"
+#include "data/CaseFold.h"
 #include "data/DataError.h"
 #include "data/DataSource.h"
 #include "data/FilterBuilder.h"
@@ -19,6 +20,7 @@
 #include "data/TData1.h"
 #include "fb/Attachment.h"
 #include "fb/Statement.h"
+#include "fb/Windows1252.h"
 #include "fb/Transaction.h"
 
 using data::DataSet;
@@ -294,6 +296,63 @@ TEST_F(TData1Test, PricesWithAndWithoutTax)
     EXPECT_EQ(count("select count(*) from TOOTED where TOOTEID = 3 and TOOTEHINDKMTA = 1000"), 1);
 }
 
+TEST_F(TData1Test, SAndZWithCaronMatchWithoutRegardToCaseEverywhere)
+{
+    // The folding here is the server's, byte for byte, for every character a workstation stores.
+    QByteArray bytes;
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x7F)
+            bytes.append(static_cast<char>(b));
+    const QString all = fb::Windows1252::decode(bytes.constData(), bytes.size());
+    {
+        data::SqlStatement q(module->IBTransaction1());
+        q.setSql(QStringLiteral("select ") + data::CaseFold::Sql(QStringLiteral("cast(:T as varchar(300))")) +
+                 QStringLiteral(" from RDB$DATABASE"));
+        q.setParam(QStringLiteral("T"), all);
+        EXPECT_EQ(q.scalar().toString(), data::CaseFold::Text(all));
+    }
+    // The name indexes are built on the very expression the program compares with.
+    for (const auto &[index, column] :
+         {std::pair{"IX_KLIENTK_KLINIMI_UP", "KLINIMI"}, std::pair{"IX_KLIKISIK_KONTAKTISIKNIMI_UP", "KONTAKTISIKNIMI"},
+          std::pair{"IX_AGENTK_AGEESNIMI_UP", "AGEESNIMI"}, std::pair{"IX_AGENTK_AGPERENIMI_UP", "AGPERENIMI"}}) {
+        data::SqlStatement q(module->IBTransaction1());
+        q.setSql(QStringLiteral("select RDB$EXPRESSION_SOURCE from RDB$INDICES where RDB$INDEX_NAME = '%1'")
+                     .arg(QLatin1String(index)));
+        EXPECT_EQ(q.scalar().toString().simplified(),
+                  QLatin1Char('(') + data::CaseFold::Sql(QLatin1String(column)) + QLatin1Char(')'))
+            << index;
+    }
+
+    exec(QStringLiteral(
+        "update or insert into KLIENTK (KLIKOOD, KLINIMI) values (401, 'Tšehhi Žurnaal') matching (KLIKOOD)"));
+    // The same name typed in capitals is the same client.
+    DataSet &clients = *module->taKliendid();
+    clients.open();
+    clients.append();
+    ui.expectQuestion("Klient 'TŠEHHI ŽURNAAL' on juba olemas, tühistame ja näitame olemasolevat ?", "Kliendid",
+                      Answer::No);
+    EXPECT_THROW(clients.field("KLINIMI").setText("TŠEHHI ŽURNAAL"), data::Abort);
+    clients.cancel();
+    EXPECT_TRUE(module->ClientNameExists(QStringLiteral("tšehhi žurnaal"), QStringLiteral("Import"), false));
+    EXPECT_TRUE(module->ClientNameExists(QStringLiteral("TŠEHHI ŽURNAAL"), QStringLiteral("Import"), false));
+    EXPECT_FALSE(module->ClientNameExists(QStringLiteral("TSEHHI ZURNAAL"), QStringLiteral("Import"), false));
+    // A filter's containing test.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KLIENTK where ") +
+                    data::CaseFold::Containing(QStringLiteral("KLINIMI"), QStringLiteral("TŠEHHI"))),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KLIENTK where ") +
+                    data::CaseFold::Containing(QStringLiteral("KLINIMI"), QStringLiteral("žurn"))),
+              1);
+    // A name look-up typed in the other case finds the row.
+    exec(QStringLiteral("update or insert into KLIKISIK (KLIKISIKKOOD, KLIKOOD, KONTAKTISIKNIMI) values (401, 401, "
+                        "'Šarlote Žukova') matching (KLIKISIKKOOD)"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KLIKISIK where ") +
+                    data::CaseFold::Equals(QStringLiteral("KONTAKTISIKNIMI"), QStringLiteral("šarlote žukova"))),
+              1);
+    exec(QStringLiteral("delete from KLIKISIK where KLIKISIKKOOD = 401"));
+    exec(QStringLiteral("delete from KLIENTK where KLIKOOD = 401"));
+}
+
 TEST_F(TData1Test, CodeByNameLookUp)
 {
     session.Level = 5;
@@ -321,7 +380,8 @@ TEST_F(TData1Test, CodeByNameLookUp)
     EXPECT_EQ(row.field("TOOTEID").asInt(), 2);
     EXPECT_EQ(row.field("TOOTENIMI").asString(), QStringLiteral("Lauaarvuti"));
     EXPECT_TRUE(ui.lastRecordChoice().filterMode);
-    EXPECT_EQ(ui.lastRecordChoice().extraCondition, QStringLiteral("TOOTENIMI CONTAINING 'arvuti'"));
+    EXPECT_TRUE(ui.lastRecordChoice().extraCondition.endsWith(QStringLiteral(" CONTAINING 'ARVUTI'")))
+        << ui.lastRecordChoice().extraCondition.toStdString();
     EXPECT_EQ(ui.lastRecordChoice().filterOffCaption, QStringLiteral("&Näita kõiki"));
     EXPECT_EQ(ui.lastRecordChoice().currentKey, QStringLiteral("1")); // opened on the row's key
     EXPECT_EQ(module->dataSet("taTootedL")->recordCount(), 3);     // the look-up list is whole again

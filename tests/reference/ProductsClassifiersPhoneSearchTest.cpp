@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,11 +25,13 @@
 #include "data/DataSet.h"
 #include "data/DemoData.h"
 #include "data/FilterBuilder.h"
+#include "data/ParamSql.h"
 #include "data/PhoneDigits.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
 #include "data/TdmUserSettings1.h"
 #include "fb/Numeric.h"
+#include "fb/Statement.h"
 #include "reference/PhoneNumberSearch.h"
 #include "reference/TfKlassif1.h"
 #include "reference/TfKlassif1Gr.h"
@@ -240,7 +243,9 @@ TEST_F(ReferenceWindowsTest, ProductFilterTakesTypedTextAsTextAndComesBackOnReop
     // Inactive products with "kohvimasin" in their name: the parts in their order.
     products->dfcbToodeAktiivne()->setCurrentIndex(1);
     replaceText(products->dfeTooteNimi(), "kohvimasin");
-    EXPECT_EQ(products->ApplyFilter(), QStringLiteral("ToodeAktiivne='N' AND TooteNimi CONTAINING 'kohvimasin'"));
+    const QString condition = products->ApplyFilter();
+    EXPECT_TRUE(condition.startsWith(QStringLiteral("ToodeAktiivne='N' AND "))) << condition.toStdString();
+    EXPECT_TRUE(condition.endsWith(QStringLiteral(" CONTAINING 'KOHVIMASIN'"))) << condition.toStdString();
     EXPECT_EQ(shown(ds, "TOOTENIMI"), QStringList{QStringLiteral("Vana kohvimasin")});
     const QString group = QString::number(count("select min(TOOTEGRID) from TOOTEGR"));
     products->dfdbcTooteGrupp()->setKeyValue(group);
@@ -426,6 +431,15 @@ TEST_F(PhoneSearchTest, ANumberOfAClientAndItsPersonIsListedTwiceThePersonOnlyOn
     persons.sort();
     EXPECT_EQ(persons, (QStringList{QString(), QStringLiteral("Mari Liin")}));
     EXPECT_EQ(shown(result, "KLINIMI"), (QStringList{"Jagatud Liin AS", "Jagatud Liin AS"}));
+}
+
+TEST_F(PhoneSearchTest, BothHalvesReadTheirRowsThroughTheSearchIndexes)
+{
+    // On the demo register (its index statistics measured as after a restore): no table is read whole.
+    fb::Statement st(module->IBTransaction1(), data::ParamSql(PhoneNumberSearch::Statement).positional());
+    const QString plan = st.plan();
+    EXPECT_FALSE(plan.contains(QRegularExpression(QStringLiteral("\\b[KP] NATURAL")))) << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("IX_KLIKISIK_KISIKTELTRIM"))) << plan.toStdString();
 }
 
 TEST_F(PhoneSearchTest, NoDigitsOrTooManyDigitsFindNothingQuietly)
