@@ -231,7 +231,7 @@ void TfKlientEdit::prepareFields()
                                                    {"JKONTAKTKOMMENT", "Kommentaarid"},
                                                    {"JKONTTAHTAEG", "Tähtaeg"},
                                                    {"REGAGENTNIMI", "Planeerija"},
-                                                   {"AGENTTUTVUNUD", "AgentTutvunud"},
+                                                   {"AGENTTUTVUNUD", "Agent tutvunud"},
                                                    {"PROJNIMI", "Projekt"},
                                                    {"TOOTEGRNIMI", "TooteGrupp"},
                                                    {"TOOTENIMI", "Toode"}});
@@ -241,7 +241,7 @@ void TfKlientEdit::prepareFields()
                                                    {"KONTAKTTEEMA", "Teema"},
                                                    {"KONTAKTKOMMENT", "Kommentaarid"},
                                                    {"KONTAKTISIKNIMI", "KontaktIsik"},
-                                                   {"KONTAKTTOIMUS", "KontaktToimus"},
+                                                   {"KONTAKTTOIMUS", "Kontakt toimus"},
                                                    {"AGENTNIMI", "Agent"},
                                                    {"REGAGENTNIMI", "Registreerija"},
                                                    {"PROJNIMI", "Projekt"},

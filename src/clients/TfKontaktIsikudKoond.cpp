@@ -23,7 +23,7 @@ namespace {
 
 const std::pair<const char *, const char *> Columns[] = {
     {"KONTAKTISIKNIMI", "KontaktIsikNimi"},
-    {"KLIKOOD", "KliKood"},
+    {"KLIKOOD", "KliendiKood"},
     {"KLIENDINIMI", "KliendiNimi"},
     {"KONTAKTISIKTEL", "KontaktIsikTel"},
     {"KONTAKTISIKTEL2", "KontaktIsikTel2"},

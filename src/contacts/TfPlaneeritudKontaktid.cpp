@@ -44,7 +44,7 @@ const std::pair<const char *, const char *> Columns[] = {
     {"AGENTNIMI", "Agent"},
     {"JKONTTAHTAEG", "Tähtaeg"},
     {"REGAGENTNIMI", "Planeerija"},
-    {"AGENTTUTVUNUD", "AgentTutvunud"},
+    {"AGENTTUTVUNUD", "Agent tutvunud"},
     {"PROJNIMI", "Projekt"},
     {"TOOTEGRNIMI", "TooteGrupp"},
     {"TOOTENIMI", "Toode"},

@@ -237,6 +237,22 @@ QVariant nullable(bool present, const QVariant &value)
     return present ? value : QVariant();
 }
 
+// The client card's ratings: none (null), good (1), average (0), poor (-1); average is the most
+// common.
+QVariant rating(int draw)
+{
+    switch (draw) {
+    case 1:
+        return QVariant();
+    case 2:
+        return 1;
+    case 5:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
 // The optimizer weighs indexes by their selectivity, which the engine records when an index is built
 // or restored, not while rows arrive: after loading a register every index would count as useless
 // and a list filtered by agent and date would walk the date index alone. Measured again as a restore
@@ -453,17 +469,15 @@ DemoData::Counts DemoData::fill(fb::Attachment &attachment, const Options &optio
             const bool active = !rnd.chance(8);
             cli.row(k, name, rnd.pick(ClientForms), QStringLiteral("L%1").arg(k, 6, 10, QLatin1Char('0')),
                     QStringLiteral("%1 %2").arg(rnd.pick(Streets)).arg(rnd.between(1, 150)), place,
-                    QStringLiteral("%1").arg(rnd.between(10000, 99999)), country, tel,
-                    nullable(hasTel2, tel2), nullable(rnd.chance(20), phoneNumber(rnd, false)),
-                    QStringLiteral("info@%1.ee").arg(slug),
+                    QStringLiteral("%1").arg(rnd.between(10000, 99999)), country, tel, nullable(hasTel2, tel2),
+                    nullable(rnd.chance(20), phoneNumber(rnd, false)), QStringLiteral("info@%1.ee").arg(slug),
                     nullable(rnd.chance(15), rnd.pick(Comments)),
                     nullable(rnd.chance(30), QStringLiteral("L-%1/%2").arg(today.year() - rnd.below(5)).arg(k)),
                     nullable(rnd.chance(25), double(rnd.below(4) * 5)), rnd.pick(QList<int>{7, 14, 14, 21, 30}),
-                    QString(rnd.chance(10) ? "Y" : "N"), rnd.between(1, 5), QString(rnd.chance(30) ? "Y" : "N"),
+                    QString(rnd.chance(10) ? "Y" : "N"), rating(rnd.between(1, 5)), QString(rnd.chance(30) ? "Y" : "N"),
                     today.addDays(-rnd.between(30, 3650)), QString(active ? "Y" : "N"), rnd.between(1, 250),
-                    PhoneDigits(tel), nullable(hasTel2, PhoneDigits(tel2)),
-                    QStringLiteral("%1").arg(10000000 + k), rnd.between(10, 5000) * 1000,
-                    QString(rnd.chance(90) ? "Y" : "N"), rnd.chance(5) ? 11 : 1);
+                    PhoneDigits(tel), nullable(hasTel2, PhoneDigits(tel2)), QStringLiteral("%1").arg(10000000 + k),
+                    rnd.between(10, 5000) * 1000, QString(rnd.chance(90) ? "Y" : "N"), rnd.chance(5) ? 11 : 1);
 
             // One or two agents, the first one responsible.
             const int a1 = rnd.between(1, agentCount);

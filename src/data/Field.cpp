@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "DataSet.h"
+#include "FieldLabels.h"
 #include "FieldText.h"
 #include "Translate.h"
 
@@ -10,6 +11,10 @@ namespace data {
 Field::Field(DataSet &dataSet, int index, const QString &name, fb::FieldKind type, Kind kind)
     : m_dataSet(&dataSet), m_index(index), m_name(name), m_type(type), m_kind(kind)
 {
+    // A column is shown under its label wherever it turns up; a dataset may rename it afterwards.
+    const FieldLabels::Entry shown = FieldLabels::find(name);
+    m_label = shown.label;
+    m_width = shown.width;
 }
 
 void Field::setLookup(DataSet *lookupDataSet, const QString &keyFields, const QString &lookupKeyFields,

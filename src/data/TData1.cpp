@@ -365,7 +365,7 @@ void TData1::addClientNameField(DataSet &ds)
 {
     // The client as lists show it: the name, then the legal form when there is one.
     Field &f = ds.defineField(QStringLiteral("KLIENDINIMI"), fb::FieldKind::Text, Field::Kind::Calculated);
-    f.setDisplayLabel(QStringLiteral("KliendiNimi"));
+    f.setDisplayLabel(QStringLiteral("Kliendi nimi"));
     ds.onCalcFields.push_back([](DataSet &d) {
         const QString form = d.field(QStringLiteral("KLIOMVORM")).asString();
         const QString name = d.field(QStringLiteral("KLINIMI")).asString();

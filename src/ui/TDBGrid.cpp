@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "DataSetModel.h"
+#include "data/DataError.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
@@ -173,6 +174,11 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     m_following = true;
     try {
         ds->moveTo(current.row());
+    } catch (const data::Abort &) {
+        // Refused by whoever has shown the reason: back on the row that stays.
+        m_following = false;
+        followDataSet();
+        return;
     } catch (const std::exception &e) {
         // The move was refused (a change that could not be saved): back on the row that stays, and
         // the reason goes to whoever reports errors; nothing is thrown through the view.

@@ -27,11 +27,11 @@ TdlgPlaneeringuValik1::TdlgPlaneeringuValik1(const QString &caption, const QStri
     m_grid->sizeColumns();
     layout->addWidget(m_grid, 1);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *yes = buttons->addButton(Translate(QStringLiteral("&Yes")), QDialogButtonBox::YesRole);
+    QPushButton *yes = buttons->addButton(Translate(QStringLiteral("&Jah")), QDialogButtonBox::YesRole);
     yes->setObjectName(QStringLiteral("bYes"));
-    QPushButton *no = buttons->addButton(Translate(QStringLiteral("&No")), QDialogButtonBox::NoRole);
+    QPushButton *no = buttons->addButton(Translate(QStringLiteral("&Ei")), QDialogButtonBox::NoRole);
     no->setObjectName(QStringLiteral("bNo"));
-    QPushButton *cancel = buttons->addButton(Translate(QStringLiteral("&Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(Translate(QStringLiteral("&Loobu")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("bCancel"));
     yes->setDefault(true);
     layout->addWidget(buttons);

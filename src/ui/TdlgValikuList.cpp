@@ -49,6 +49,9 @@ TdlgValikuList::TdlgValikuList(QWidget *owner, QString *resultText, data::Field 
     });
     connect(m_filterOff, &QCheckBox::clicked, this, [this] { applyConditions(); });
     m_grid->installEventFilter(this);
+    // Columns as wide as their texts: the header label and the rows fetched so far.
+    m_grid->resizeColumnsToContents();
+    connect(m_model, &QAbstractItemModel::modelReset, m_grid, &QTableView::resizeColumnsToContents);
     resize(520, 420);
 }
 
@@ -64,8 +67,10 @@ QString TdlgValikuList::currentKeyText() const
 void TdlgValikuList::syncGrid()
 {
     const int row = m_dataSet->currentRow();
-    if (row >= 0 && m_model->columnCount() > 0)
+    if (row >= 0 && m_model->columnCount() > 0) {
         m_grid->setCurrentIndex(m_model->index(row, 0));
+        m_grid->scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void TdlgValikuList::moveToKey(const QString &keyText)

@@ -114,6 +114,9 @@ void TfChildBtnBarForm01::SortGrid(TDBGrid *grid)
 
 void TfChildBtnBarForm01::reportError(const std::exception &e)
 {
+    // An abandoned action was refused by a rule or a control that has shown the reason already.
+    if (dynamic_cast<const data::Abort *>(&e))
+        return;
     if (errorHook()) {
         errorHook()(e);
         return;

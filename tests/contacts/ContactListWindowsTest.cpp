@@ -143,9 +143,9 @@ TEST_F(ContactListWindowsTest, PlannedListOpensOnceOnTheOwnPlansWithItsColumns)
     EXPECT_EQ(keys(list->DBGrid1(), "JKONTAKTID"), (QList<int>{2, 1}));
     EXPECT_EQ(
         headers(list->DBGrid1(), 21),
-        (QStringList{"Kuupäev",   "Kell",    "Kuupäev_kuni", "Kuni",          "Klient",  "Kontaktisik", "KontaktiLiik",
-                     "Kokkulepe", "Teema",   "Kommentaarid", "Aadress",       "Telefon", "Fax",         "EMail",
-                     "Agent",     "Tähtaeg", "Planeerija",   "AgentTutvunud", "Projekt", "TooteGrupp",  "Toode"}));
+        (QStringList{"Kuupäev",   "Kell",    "Kuupäev_kuni", "Kuni",           "Klient",  "Kontaktisik", "KontaktiLiik",
+                     "Kokkulepe", "Teema",   "Kommentaarid", "Aadress",        "Telefon", "Fax",         "EMail",
+                     "Agent",     "Tähtaeg", "Planeerija",   "Agent tutvunud", "Projekt", "TooteGrupp",  "Toode"}));
     // The client's name and address are computed here, yet get the room of a name.
     TDBGrid *grid = list->DBGrid1();
     int clientColumn = -1;
@@ -336,8 +336,8 @@ TEST_F(ContactListWindowsTest, PerformedListFiltersOpensContactsAndComesBackAsLe
     EXPECT_EQ(list->dfdbcAgentKood()->currentText(), QStringLiteral("Jaan Juurikas"));
     EXPECT_EQ(sorted(keys(list->DBGrid1(), "KONTAKTID")), (QList<int>{1, 2, 6}));
     EXPECT_EQ(headers(list->DBGrid1(), 19),
-              (QStringList{"ID", "Agent", "KliKood", "KliendiNimi", "Kuupäev", "Kell", "Kuupäev_kuni", "Kuni",
-                           "KontaktiLiik", "KontaktToimus", "Teema", "Kommentaarid", "PakkumiseID", "KontaktIsik",
+              (QStringList{"ID", "Agent", "KliendiKood", "KliendiNimi", "Kuupäev", "Kell", "Kuupäev_kuni", "Kuni",
+                           "KontaktiLiik", "Kontakt toimus", "Teema", "Kommentaarid", "PakkumiseID", "KontaktIsik",
                            "Projekt", "Registreerija", "PlaanÜhikuid", "TooteGrupp", "Toode"}));
 
     list->dfdbcAgentKood()->clearValue();

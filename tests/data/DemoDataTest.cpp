@@ -44,6 +44,10 @@ TEST(DemoDataTest, PlansAndContactsFollowTheProgramsOwnRules)
                         "where k.KONTAKTYHIKUID is distinct from t.PLAANMINUTEID"),
               0);
     EXPECT_GT(count(tr, "select count(*) from KONTAKT where KONTAKTYHIKUID > 1"), 0);
+    // A client's rating is one of those the client card offers: none, good (1), average (0), poor (-1).
+    EXPECT_EQ(count(tr, "select count(*) from KLIENTK where KLIKVALITEET not in (-1, 0, 1)"), 0);
+    EXPECT_EQ(count(tr, "select count(distinct KLIKVALITEET) from KLIENTK"), 3);
+    EXPECT_GT(count(tr, "select count(*) from KLIENTK where KLIKVALITEET is null"), 0);
     // The indexes know the rows they hold, as after a restore: a list of one agent's month of
     // contacts is read through the agent and date index.
     EXPECT_EQ(count(tr, "select count(*) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "

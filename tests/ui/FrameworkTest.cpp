@@ -327,6 +327,31 @@ TEST_F(FrameworkTest, TheFirstKeyInAnEditPutsTheRecordIntoEditOrIsRefusedAtOnce)
     EXPECT_EQ(forms->dataSet()->state(), data::DataSet::State::Browse);
 }
 
+TEST_F(FrameworkTest, ARefusedChangeIsShownOnceWhenTheGridMovesOn)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    ASSERT_GE(holidays->dataSet()->recordCount(), 2);
+    holidays->DBGrid2()->setCurrentIndex(holidays->DBGrid2()->model()->index(0, 0));
+    holidays->APageControl1()->setCurrentIndex(1);
+    holidays->edKuupaev()->setFocus();
+    holidays->edKuupaev()->selectAll();
+    QTest::keyClicks(holidays->edKuupaev(), QStringLiteral("31.02.2026"));
+    ASSERT_EQ(holidays->dataSet()->state(), data::DataSet::State::Edit);
+
+    // The typed date does not convert: the field says so, and moving on stops there without a
+    // second message about the move.
+    QString refusal;
+    ui.expectMessageText(holidays->windowTitle(), &refusal);
+    const qsizetype before = ui.shown().size();
+    holidays->DBGrid2()->setCurrentIndex(holidays->DBGrid2()->model()->index(1, 0));
+    EXPECT_TRUE(ui.allSeen());
+    EXPECT_EQ(ui.shown().size(), before + 1);
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(holidays->dataSet()->currentRow(), 0);
+    holidays->CancelAll();
+}
+
 TEST_F(FrameworkTest, NewHolidayIsTypedOnTheRecordTabAndSaved)
 {
     auto *holidays = open<TfPyhad>("Riigiphad1Click");

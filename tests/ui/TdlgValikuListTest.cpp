@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "data/FilterBuilder.h"
 #include "fb/Transaction.h"
 #include "ui/DataSetModel.h"
+#include "ui/TdlgPlaneeringuValik1.h"
 #include "ui/TdlgValikuList.h"
 #include "ui/TfQuickSearch.h"
 
@@ -241,4 +243,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The selection list shows its columns under their labels, the code too, whoever defined the dataset.
+TEST_F(SelectionDialogKeysTest, ColumnsShowTheirLabelsNeverTheirNames)
+{
+    auto *grid = dlg->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    QStringList headers;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("KliendiKood"), QStringLiteral("Nimi"), QStringLiteral("Lisatud"),
+                                    QStringLiteral("Allahindlus")}));
+}
+
+// The plan choice asks like every other question: Jah, Ei, Loobu.
+TEST_F(SelectionDialogKeysTest, PlanChoiceButtonsReadLikeEveryQuestion)
+{
+    TdlgPlaneeringuValik1 choice(QStringLiteral("Kontaktid"), QStringLiteral("Vali plaan"), *clients);
+    QStringList texts;
+    for (const char *name : {"bYes", "bNo", "bCancel"}) {
+        auto *b = choice.findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        texts << b->text();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Jah"), QStringLiteral("&Ei"), QStringLiteral("&Loobu")}));
 }
