@@ -12,9 +12,9 @@ Field::Field(DataSet &dataSet, int index, const QString &name, fb::FieldKind typ
     : m_dataSet(&dataSet), m_index(index), m_name(name), m_type(type), m_kind(kind)
 {
     // A column is shown under its label wherever it turns up; a dataset may rename it afterwards.
-    const FieldLabels::Entry shown = FieldLabels::find(name);
-    m_label = shown.label;
-    m_width = shown.width;
+    // Its width stays the column's own length unless the dataset sets one: a printed list or an
+    // export must not cut a name shorter than the database holds it.
+    m_label = FieldLabels::find(name).label;
 }
 
 void Field::setLookup(DataSet *lookupDataSet, const QString &keyFields, const QString &lookupKeyFields,

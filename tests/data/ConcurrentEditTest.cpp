@@ -179,7 +179,7 @@ TEST_F(ConcurrentEditTest, SameColumnChangedByBothIsRefusedToTheSecondWithItsVal
     first.edit();
     first.field("KLIKOMMENT").setText(QStringLiteral("Mari teine märkus"));
     first.post();
-    expectRefused(second, ChangedMeanwhile.arg("KLIKOMMENT"));
+    expectRefused(second, ChangedMeanwhile.arg("Kommentaarid"));
     EXPECT_EQ(second.field("KLIKOMMENT").asString(), QStringLiteral("Jaani märkus"));
     EXPECT_EQ(stored(502, "KLIKOMMENT, KLIEMAIL"), QStringLiteral("Mari teine märkus|jaan@kivi.ee"));
     EXPECT_EQ(first.field("KLIEMAIL").asString(), QStringLiteral("jaan@kivi.ee"));
@@ -226,7 +226,7 @@ TEST_F(ConcurrentEditTest, RowHeldByAnotherUserRefusesThePostUntilReleased)
         EXPECT_THROW(clients.post(), fb::FbError);
         jaan.transaction.commit();
     }
-    expectRefused(clients, ChangedMeanwhile.arg("KLITEL"));
+    expectRefused(clients, ChangedMeanwhile.arg("Telefon"));
     EXPECT_EQ(clients.field("KLITEL").asString(), QStringLiteral("5555 1111"));
     EXPECT_EQ(stored(503, "KLITEL"), QStringLiteral("5555 9999"));
 

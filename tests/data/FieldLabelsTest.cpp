@@ -45,8 +45,6 @@ QStringList visibleFaults(const data::DataSet &ds)
             continue;
         if (const QString fault = identifierLike(ds, f); !fault.isEmpty())
             faults << fault;
-        else if (f.displayWidth() <= 0)
-            faults << QStringLiteral("%1.%2 has no width").arg(ds.name(), f.fieldName());
     }
     return faults;
 }

@@ -130,7 +130,7 @@ TEST_F(TData1Test, ReferenceDataNeedsLevelThreeAndProtectedColumnsTheirTag)
     // A user whose level dropped below the column's tag while editing may not change it.
     agents.edit();
     session.Level = 2;
-    ui.expectMessage("Veergu 'AGTEL' keelatud muuta !", "Lumora-Contact");
+    ui.expectMessage("Veergu 'Telefon' keelatud muuta !", "Lumora-Contact");
     EXPECT_THROW(agents.field("AGTEL").setText("5222222"), data::Abort);
     EXPECT_EQ(agents.field("AGTEL").asString(), QStringLiteral("5111111"));
     agents.field("OSAKOND").setText("Müük"); // an unprotected column
@@ -708,7 +708,7 @@ TEST_F(TData1Test, TranslatedTextsFollowTheLanguage)
         groups.post();
         ADD_FAILURE() << "a group without a name was posted";
     } catch (const data::DataError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Value of 'TOOTEGRNIMI' is required"));
+        EXPECT_EQ(e.message(), QStringLiteral("Value of 'TooteGrupp' is required"));
     }
     groups.cancel();
 

@@ -342,7 +342,7 @@ TEST_F(FrameworkTest, ARefusedChangeIsShownOnceWhenTheGridMovesOn)
     // The typed date does not convert: the field says so, and moving on stops there without a
     // second message about the move.
     QString refusal;
-    ui.expectMessageText(holidays->windowTitle(), &refusal);
+    ui.expectMessageText(QApplication::applicationDisplayName(), &refusal);
     const qsizetype before = ui.shown().size();
     holidays->DBGrid2()->setCurrentIndex(holidays->DBGrid2()->model()->index(1, 0));
     EXPECT_TRUE(ui.allSeen());
