@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "DdeServer.h"
+#include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "data/Generators.h"
 #include "data/ProgramParameters.h"
@@ -94,7 +95,7 @@ void StartUp::handleError(const std::exception &e)
 {
     QWidget *active = QApplication::activeWindow();
     QWidget *focus = QApplication::focusWidget();
-    m_ui->showMessage(ErrorLog::messageOf(e), QApplication::applicationDisplayName());
+    m_ui->showMessage(data::ErrorText(e), QApplication::applicationDisplayName());
     ErrorLog(ErrorLog::defaultFileName(m_programPath)).append(e, active ? active->objectName() : QString(),
                                                                 focus ? focus->objectName() : QString());
 }

@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "TAboutBox.h"
 #include "clients/TfKlientEdit.h"
@@ -830,7 +831,7 @@ void TfMain::reportCommandError(const std::exception &e)
     if (onCommandError)
         onCommandError(e);
     else
-        m_ui->showMessage(ErrorLog::messageOf(e), windowTitle());
+        m_ui->showMessage(data::ErrorText(e), windowTitle());
 }
 
 bool TfMain::event(QEvent *event)
