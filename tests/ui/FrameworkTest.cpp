@@ -253,6 +253,23 @@ TEST_F(FrameworkTest, NavigatorButtonsTakeWhatIsStillBeingTyped)
     EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Navipäev 23"));
 }
 
+TEST_F(FrameworkTest, NavigatorInsertPutsTheNewRowAtTheEndOfTheList)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    data::DataSet &ds = *holidays->dataSet();
+    ds.fetchAll();
+    const int rows = ds.recordCount();
+    ASSERT_GE(rows, 2);
+    ds.first();
+    QTest::mouseClick(holidays->HDBNavigator0()->button(THDBNavigator::Insert), Qt::LeftButton);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    EXPECT_EQ(ds.recordCount(), rows + 1);
+    EXPECT_EQ(ds.currentRow(), rows);
+    holidays->CancelAll();
+    EXPECT_EQ(ds.recordCount(), rows);
+}
+
 TEST_F(FrameworkTest, SecondHolidayOnADateIsRefusedInEstonian)
 {
     auto *holidays = open<TfPyhad>("Riigiphad1Click");
