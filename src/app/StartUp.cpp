@@ -1,6 +1,8 @@
 #include "StartUp.h"
 
 #include <cstdio>
+#include <functional>
+#include <map>
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QWidget>
 
 #include "DdeServer.h"
+#include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "data/Generators.h"
 #include "data/ProgramParameters.h"
@@ -94,7 +97,7 @@ void StartUp::handleError(const std::exception &e)
 {
     QWidget *active = QApplication::activeWindow();
     QWidget *focus = QApplication::focusWidget();
-    m_ui->showMessage(ErrorLog::messageOf(e), QApplication::applicationDisplayName());
+    m_ui->showMessage(data::ErrorText(e), QApplication::applicationDisplayName());
     ErrorLog(ErrorLog::defaultFileName(m_programPath)).append(e, active ? active->objectName() : QString(),
                                                                 focus ? focus->objectName() : QString());
 }
@@ -236,25 +239,39 @@ int StartUp::run()
 
     m_usersAdmin = std::make_unique<TdmUsersAdmin1>(*m_data, m_session, m_ui,
                                                     m_prompt ? m_prompt : m_adminPrompt.get());
-    m_main->onOpenWindow = [this](const QString &handler) {
-        if (handler == QLatin1String("Kasutajaparoolimuutmine1Click")) {
-            m_usersAdmin->ChangePassword(m_session.UserCode, false, [this](const QString &user, QString &current, QString &fresh) {
-                TdlgChangePassw dlg(user, m_ui, m_main.get());
-                if (dlg.exec() != QDialog::Accepted)
-                    return false;
-                current = dlg.currentPassword();
-                fresh = dlg.newPassword();
-                return true;
-            });
-        } else if (handler == QLatin1String("Programmiparameetrid1Click")) {
-            ProgramParameters parameters(m_data->IBTransaction1());
-            TdlgProgeParameetrid::Run(parameters, m_ui, m_main.get());
-        } else if (handler == QLatin1String("Omafirmaandmed1Click")) {
-            TdlgOmaFirmaAndmed::Run(m_data.get(), m_ui, m_main.get());
-        } else if (handler == QLatin1String("Automaatnekoodidegenereerimine1Click")) {
-            Generators generators(m_data->IBTransaction1());
-            TdlgGenerators::Run(generators, m_ui, m_main.get());
-        }
+    // The dialogs of the main window's commands by class name.
+    m_main->dialogRunner = [this](const QString &dialogClass) {
+        const std::map<QString, std::function<void()>> dialogs = {
+            {QStringLiteral("TdlgChangePassw"),
+             [this] {
+                 m_usersAdmin->ChangePassword(m_session.UserCode, false,
+                                              [this](const QString &user, QString &current, QString &fresh) {
+                                                  TdlgChangePassw dlg(user, m_ui, m_main.get());
+                                                  if (dlg.exec() != QDialog::Accepted)
+                                                      return false;
+                                                  current = dlg.currentPassword();
+                                                  fresh = dlg.newPassword();
+                                                  return true;
+                                              });
+             }},
+            {QStringLiteral("TdlgProgeParameetrid"),
+             [this] {
+                 ProgramParameters parameters(m_data->IBTransaction1());
+                 TdlgProgeParameetrid::Run(parameters, m_ui, m_main.get());
+             }},
+            {QStringLiteral("TdlgOmaFirmaAndmed"),
+             [this] { TdlgOmaFirmaAndmed::Run(m_data.get(), m_ui, m_main.get()); }},
+            {QStringLiteral("TdlgGenerators"),
+             [this] {
+                 Generators generators(m_data->IBTransaction1());
+                 TdlgGenerators::Run(generators, m_ui, m_main.get());
+             }},
+        };
+        const auto it = dialogs.find(dialogClass);
+        if (it == dialogs.end())
+            return false;
+        it->second();
+        return true;
     };
     for (const auto &[name, value] : std::as_const(m_earlyMacros))
         m_main->takeMacro(name, value);

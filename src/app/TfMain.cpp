@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "TAboutBox.h"
 #include "clients/TfKlientEdit.h"
@@ -41,13 +42,15 @@
 
 struct TfMain::Command
 {
-    const char *menu;    // top menu and submenu, separated by '/'
+    const char *menu; // top menu and submenu, separated by '/'
     const char *caption;
     const char *handler;
     const char *shortcut;
     bool adminOnly;
-    const char *window = nullptr; // the class of the child window the command opens
-    int level = 0;                // the access level the command needs
+    Opens opens;
+    const char *target = nullptr;       // the class of the child window or of the dialog
+    void (TfMain::*action)() = nullptr; // what the main window itself does
+    int level = 0;                      // the access level the command needs
 };
 
 namespace {
@@ -55,6 +58,100 @@ namespace {
 const char *const TopMenus[] = {"&Seadistused", "A&ndmed", "A&ruanded", "Küsitlused", "Lisad", "&Aknad", "Abiinfo"};
 
 } // namespace
+
+// The one place that says what each command of the menus opens.
+const std::vector<TfMain::Command> &TfMain::commandTable()
+{
+    using O = Opens;
+    static const std::vector<Command> commands = {
+        {"&Seadistused", "Kontaktiliigid", "Kontaktiliigid1Click", "", false, O::Window, "TfKontaktiLiigid"},
+        {"&Seadistused", "Agendid", "Agendid1Click", "", false, O::Window, "TfAgendid"},
+        {"&Seadistused", "Tööplaani seadistused", "Maxmkjaminutid1Click", "", false, O::Window, "TfAgMinutMaxMyyk"},
+        {"&Seadistused/Kasutaja eelistused", "Kontakti registreerimisel ava klient",
+         "Kontaktiregistreerimiselavaklient1Click", "", false, O::Action, nullptr, &TfMain::toggleNewContactOpenClient},
+        {"&Seadistused/Kasutaja eelistused", "Andmetele vaikimisi agendi filter",
+         "Andmetelevaikimisiagendifilter1Click", "", false, O::Action, nullptr, &TfMain::toggleDefaultAgentFilter},
+        {"&Seadistused/Kasutaja eelistused", "Nulli akende suuruste mälu", "Nulliakendesuurustemlu1Click", "", false,
+         O::Action, nullptr, &TfMain::forgetChildSizes},
+        {"&Seadistused", "Kasutaja parooli muutmine", "Kasutajaparoolimuutmine1Click", "", false, O::Dialog,
+         "TdlgChangePassw"},
+        {"&Seadistused", "Kasutajad", "Kasutajad1Click", "", true, O::NotYet},
+        {"&Seadistused", "Projektid", "Projektid1Click", "", false, O::Window, "TfProjektid"},
+        {"&Seadistused", "Aktiivse projekti valik", "Aktiivseprojektivalik1Click", "", false, O::Action, nullptr,
+         &TfMain::ChooseProject},
+        {"&Seadistused", "Ei kasuta projekti", "Eikasutaprojekti1Click", "", false, O::Action, nullptr,
+         &TfMain::dropProject},
+        {"&Seadistused", "Programmi üldparameetrid", "Programmiparameetrid1Click", "", true, O::Dialog,
+         "TdlgProgeParameetrid"},
+        {"&Seadistused", "Automaatne koodide genereerimine", "Automaatnekoodidegenereerimine1Click", "", true,
+         O::Dialog, "TdlgGenerators"},
+        {"&Seadistused", "Näita andmebaasi kasutajaid...", "Nitaandmebaasikasutajaid1Click", "", true, O::Action,
+         nullptr, &TfMain::showAttachedUsers},
+        {"&Seadistused", "Oma firma andmed", "Omafirmaandmed1Click", "", true, O::Dialog, "TdlgOmaFirmaAndmed"},
+        {"&Seadistused/Hooldus", "Telefoninumbrite otsingutabeli korrastamine",
+         "Telefoninumbriteotsingutabelikorrastamine1Click", "", true, O::Action, nullptr, &TfMain::rebuildPhoneSearch},
+        {"&Seadistused/Andmete import", "Kliendid", "KLiendid2Click", "", false, O::NotYet, nullptr, nullptr, 3},
+        {"&Seadistused/Andmete import", "Tooted", "Tooted1Click", "", false, O::NotYet, nullptr, nullptr, 3},
+        {"&Seadistused/Andmete import", "Linnad-vallad", "Linnadvallad2Click", "", false, O::NotYet, nullptr, nullptr,
+         3},
+        {"&Seadistused/Andmete import", "Riigid", "Riigid2Click", "", false, O::NotYet, nullptr, nullptr, 3},
+        {"A&ndmed", "&Kliendid", "Kliendid1Click", "", false, O::Window, "TfKliendidList"},
+        {"A&ndmed", "Ava klient nr...", "Avaklientnr1Click", "", false, O::Action, nullptr,
+         &TfMain::openClientByNumber},
+        {"A&ndmed", "Kontakt&isikute koondtabel", "Kontaktisikutekoondtabel1Click", "", false, O::Window,
+         "TfKontaktIsikudKoond"},
+        {"A&ndmed", "&Planeeritud kontaktid", "Tnaseksplaneeritudkontaktid1Click", "", false, O::Window,
+         "TfPlaneeritudKontaktid"},
+        {"A&ndmed", "&Toimunud kontaktid", "Kontaktid1Click", "", false, O::Window, "TfKontaktidKoond"},
+        {"A&ndmed", "&Masspakkumised", "Masspakkumised1Click", "", false, O::NotYet},
+        {"A&ndmed", "Tooted", "menuAndmeDTootedClick", "", false, O::Window, "TfTooted"},
+        {"A&ndmed", "Tootegrupid", "Tootegrupid1Click", "", false, O::Window, "TfTooteGrupid"},
+        {"A&ndmed", "Tooted klientidel koondtabel", "Tootedklientidelkoondtabel1Click", "", false, O::NotYet},
+        {"A&ndmed", "Linnad-vallad", "Linnadvallad1Click", "", false, O::Window, "TfLinnadVallad"},
+        {"A&ndmed", "Riigid", "Riigid1Click", "", false, O::Window, "TfRiigid"},
+        {"A&ndmed", "Omandivormid", "Omandivormid1Click", "", false, O::Window, "TfOmandiVormid"},
+        {"A&ndmed", "Ametid", "Ametid1Click", "", false, O::Window, "TfAmetid"},
+        {"A&ndmed", "Klassifikaatorid", "Klassifikaatorid1Click", "", false, O::Window, "TfKlassif1"},
+        {"A&ndmed", "Klassifikaatorite grupid", "Klassifikaatoritegrupid1Click", "", false, O::Window, "TfKlassif1Gr"},
+        {"A&ndmed", "Riigipühad", "Riigiphad1Click", "", false, O::Window, "TfPyhad"},
+        {"A&ruanded", "Kontaktide koond", "Kontaktidekoond1Click", "", false, O::NotYet},
+        {"A&ruanded", "Agentide palgakoefitsiendid", "Agentidepalgakoefitsiendid1Click", "", false, O::NotYet},
+        {"Küsitlused/Koostamine", "Küsimused", "Ksimused1Click", "", false, O::NotYet},
+        {"Küsitlused/Koostamine", "Küsitlused", "Ksitlused2Click", "", false, O::NotYet},
+        {"Küsitlused", "Küsimine", "Ksimine1Click", "", false, O::NotYet},
+        {"Küsitlused", "Vastused detailselt", "Vastused1Click", "", false, O::NotYet},
+        {"Küsitlused", "Vastuste koond", "Vastustekoondaruanne1Click", "", false, O::NotYet},
+        {"Lisad", "Telefoninumbri otsing", "Telefoninumbriotsing1Click", "", false, O::Window, "TfOtsiKliTelefon"},
+        {"Lisad", "Väline kliendibaas", "Vlinekliendibaas1Click", "", false, O::NotYet},
+        {"Lisad", "Keele valik...", "Loekeel1Click", "", false, O::NotYet},
+        {"&Aknad", "Kõrvuti horisontaalselt", "TileHoriz1Click", "", false, O::Action, nullptr,
+         &TfMain::tileHorizontally},
+        {"&Aknad", "Kõrvuti vertikaalselt", "TileVert1Click", "", false, O::Action, nullptr, &TfMain::tileVertically},
+        {"&Aknad", "Kaskaad", "Cascade1Click", "", false, O::Action, nullptr, &TfMain::cascadeChildren},
+        {"&Aknad", "Korrasta ikoonid", "ArrangeIcons1Click", "", false, O::Action, nullptr, &TfMain::arrangeIcons},
+        {"&Aknad", "Sulge kõik", "CloseAllChilds1Click", "", false, O::Action, nullptr, &TfMain::closeAllChildren},
+        {"Abiinfo", "Abiinfo", "Help1Click", "F1", false, O::Action, nullptr, &TfMain::openHelp},
+        {"Abiinfo", "Kasutajajuhend (pdf)", "ManuaalPDF1Click", "", false, O::Action, nullptr, &TfMain::openManual},
+        {"Abiinfo", "Progr&ammist...", "Programmist1Click", "", false, O::Action, nullptr, &TfMain::aboutBox},
+    };
+    return commands;
+}
+
+const TfMain::Command *TfMain::findCommand(const QString &handler)
+{
+    for (const Command &c : commandTable())
+        if (handler == QLatin1String(c.handler))
+            return &c;
+    return nullptr;
+}
+
+std::optional<std::pair<TfMain::Opens, QString>> TfMain::commandOpens(const QString &handler) const
+{
+    const Command *c = findCommand(handler);
+    if (!c)
+        return std::nullopt;
+    return std::make_pair(c->opens, c->target ? QString::fromLatin1(c->target) : QString());
+}
 
 TfMain::TfMain(data::TData1 *data, data::Session *session, data::UserInterface *ui, QWidget *parent)
     : QMainWindow(parent), m_data(data), m_session(session), m_ui(ui), m_mdi(new QMdiArea(this)),
@@ -122,92 +219,14 @@ QAction *TfMain::add(QMenu *menu, const Command &c)
     a->setToolTip(hint);
     if (c.shortcut && *c.shortcut)
         a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
-    const QString handler = QString::fromLatin1(c.handler);
-    const bool adminOnly = c.adminOnly;
-    const QString window = c.window ? QString::fromLatin1(c.window) : QString();
-    const int level = c.level;
     // The errors of a command end here: Qt's menu and action code is not made to pass exceptions on.
-    connect(a, &QAction::triggered, this, [this, handler, adminOnly, window, level] {
-        try {
-            if (adminOnly && !CheckRights(true))
-                return;
-            if (m_session->Level < level) {
-                m_ui->showMessage(Translate(QStringLiteral("Antud toimingu jaoks kasutajanivoo liiga madal !")), windowTitle());
-                return;
-            }
-            if (!window.isEmpty()) {
-                OpenWindow(window);
-                return;
-            }
-            runCommand(handler);
-        } catch (const data::Abort &) {
-            // A rule that refused has said so already.
-        } catch (const std::exception &e) {
-            reportCommandError(e);
-        }
-    });
+    connect(a, &QAction::triggered, this, [this, handler = QString::fromLatin1(c.handler)] { execute(handler); });
     menu->addAction(a);
     return a;
 }
 
 void TfMain::buildCommands()
 {
-    static const Command commands[] = {
-        {"&Seadistused", "Kontaktiliigid", "Kontaktiliigid1Click", "", false, "TfKontaktiLiigid"},
-        {"&Seadistused", "Agendid", "Agendid1Click", "", false, "TfAgendid"},
-        {"&Seadistused", "Tööplaani seadistused", "Maxmkjaminutid1Click", "", false, "TfAgMinutMaxMyyk"},
-        {"&Seadistused/Kasutaja eelistused", "Kontakti registreerimisel ava klient", "Kontaktiregistreerimiselavaklient1Click", "", false},
-        {"&Seadistused/Kasutaja eelistused", "Andmetele vaikimisi agendi filter", "Andmetelevaikimisiagendifilter1Click", "", false},
-        {"&Seadistused/Kasutaja eelistused", "Nulli akende suuruste mälu", "Nulliakendesuurustemlu1Click", "", false},
-        {"&Seadistused", "Kasutaja parooli muutmine", "Kasutajaparoolimuutmine1Click", "", false},
-        {"&Seadistused", "Kasutajad", "Kasutajad1Click", "", true},
-        {"&Seadistused", "Projektid", "Projektid1Click", "", false, "TfProjektid"},
-        {"&Seadistused", "Aktiivse projekti valik", "Aktiivseprojektivalik1Click", "", false},
-        {"&Seadistused", "Ei kasuta projekti", "Eikasutaprojekti1Click", "", false},
-        {"&Seadistused", "Programmi üldparameetrid", "Programmiparameetrid1Click", "", true},
-        {"&Seadistused", "Automaatne koodide genereerimine", "Automaatnekoodidegenereerimine1Click", "", true},
-        {"&Seadistused", "Näita andmebaasi kasutajaid...", "Nitaandmebaasikasutajaid1Click", "", true},
-        {"&Seadistused", "Oma firma andmed", "Omafirmaandmed1Click", "", true},
-        {"&Seadistused/Hooldus", "Telefoninumbrite otsingutabeli korrastamine", "Telefoninumbriteotsingutabelikorrastamine1Click", "", true},
-        {"&Seadistused/Andmete import", "Kliendid", "KLiendid2Click", "", false, nullptr, 3},
-        {"&Seadistused/Andmete import", "Tooted", "Tooted1Click", "", false, nullptr, 3},
-        {"&Seadistused/Andmete import", "Linnad-vallad", "Linnadvallad2Click", "", false, nullptr, 3},
-        {"&Seadistused/Andmete import", "Riigid", "Riigid2Click", "", false, nullptr, 3},
-        {"A&ndmed", "&Kliendid", "Kliendid1Click", "", false, "TfKliendidList"},
-        {"A&ndmed", "Ava klient nr...", "Avaklientnr1Click", "", false},
-        {"A&ndmed", "Kontakt&isikute koondtabel", "Kontaktisikutekoondtabel1Click", "", false, "TfKontaktIsikudKoond"},
-        {"A&ndmed", "&Planeeritud kontaktid", "Tnaseksplaneeritudkontaktid1Click", "", false, "TfPlaneeritudKontaktid"},
-        {"A&ndmed", "&Toimunud kontaktid", "Kontaktid1Click", "", false, "TfKontaktidKoond"},
-        {"A&ndmed", "&Masspakkumised", "Masspakkumised1Click", "", false},
-        {"A&ndmed", "Tooted", "menuAndmeDTootedClick", "", false, "TfTooted"},
-        {"A&ndmed", "Tootegrupid", "Tootegrupid1Click", "", false, "TfTooteGrupid"},
-        {"A&ndmed", "Tooted klientidel koondtabel", "Tootedklientidelkoondtabel1Click", "", false},
-        {"A&ndmed", "Linnad-vallad", "Linnadvallad1Click", "", false, "TfLinnadVallad"},
-        {"A&ndmed", "Riigid", "Riigid1Click", "", false, "TfRiigid"},
-        {"A&ndmed", "Omandivormid", "Omandivormid1Click", "", false, "TfOmandiVormid"},
-        {"A&ndmed", "Ametid", "Ametid1Click", "", false, "TfAmetid"},
-        {"A&ndmed", "Klassifikaatorid", "Klassifikaatorid1Click", "", false, "TfKlassif1"},
-        {"A&ndmed", "Klassifikaatorite grupid", "Klassifikaatoritegrupid1Click", "", false, "TfKlassif1Gr"},
-        {"A&ndmed", "Riigipühad", "Riigiphad1Click", "", false, "TfPyhad"},
-        {"A&ruanded", "Kontaktide koond", "Kontaktidekoond1Click", "", false},
-        {"A&ruanded", "Agentide palgakoefitsiendid", "Agentidepalgakoefitsiendid1Click", "", false},
-        {"Küsitlused/Koostamine", "Küsimused", "Ksimused1Click", "", false},
-        {"Küsitlused/Koostamine", "Küsitlused", "Ksitlused2Click", "", false},
-        {"Küsitlused", "Küsimine", "Ksimine1Click", "", false},
-        {"Küsitlused", "Vastused detailselt", "Vastused1Click", "", false},
-        {"Küsitlused", "Vastuste koond", "Vastustekoondaruanne1Click", "", false},
-        {"Lisad", "Telefoninumbri otsing", "Telefoninumbriotsing1Click", "", false, "TfOtsiKliTelefon"},
-        {"Lisad", "Väline kliendibaas", "Vlinekliendibaas1Click", "", false},
-        {"Lisad", "Keele valik...", "Loekeel1Click", "", false},
-        {"&Aknad", "Kõrvuti horisontaalselt", "TileHoriz1Click", "", false},
-        {"&Aknad", "Kõrvuti vertikaalselt", "TileVert1Click", "", false},
-        {"&Aknad", "Kaskaad", "Cascade1Click", "", false},
-        {"&Aknad", "Korrasta ikoonid", "ArrangeIcons1Click", "", false},
-        {"&Aknad", "Sulge kõik", "CloseAllChilds1Click", "", false},
-        {"Abiinfo", "Abiinfo", "Help1Click", "F1", false},
-        {"Abiinfo", "Kasutajajuhend (pdf)", "ManuaalPDF1Click", "", false},
-        {"Abiinfo", "Progr&ammist...", "Programmist1Click", "", false},
-    };
     QMap<QString, QMenu *> menus;
     for (const char *title : TopMenus) {
         QMenu *m = menuBar()->addMenu(Translate(QString::fromUtf8(title)));
@@ -216,7 +235,7 @@ void TfMain::buildCommands()
     }
     m_windowMenu = menus[QStringLiteral("&Aknad")];
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TfMain::updateWindowMenu);
-    for (const Command &c : commands) {
+    for (const Command &c : commandTable()) {
         const QString path = QString::fromUtf8(c.menu);
         QMenu *menu = menus.value(path);
         if (!menu) {
@@ -226,7 +245,7 @@ void TfMain::buildCommands()
             menus[path] = menu;
         }
         QAction *a = add(menu, c);
-        if (path.endsWith(QLatin1String("Kasutaja eelistused")) && !QString::fromLatin1(c.handler).startsWith(QLatin1String("Nulli")))
+        if (c.action == &TfMain::toggleNewContactOpenClient || c.action == &TfMain::toggleDefaultAgentFilter)
             a->setCheckable(true);
     }
     m_windowMenu->addSeparator();
@@ -315,51 +334,110 @@ QLabel *TfMain::statusPanel(int index) const
     return m_panels.value(index);
 }
 
+void TfMain::execute(const QString &handler)
+{
+    try {
+        runCommand(handler);
+    } catch (const data::Abort &) {
+        // A rule that refused has said so already.
+    } catch (const std::exception &e) {
+        reportCommandError(e);
+    }
+}
+
 void TfMain::runCommand(const QString &handler)
 {
-    if (handler == QLatin1String("Kontaktiregistreerimiselavaklient1Click")) {
-        m_session->NewContactOpenClient = command(handler)->isChecked();
-    } else if (handler == QLatin1String("Andmetelevaikimisiagendifilter1Click")) {
-        m_session->DefaultAgentFilter = command(handler)->isChecked();
-    } else if (handler == QLatin1String("Nulliakendesuurustemlu1Click")) {
-        closeAllChildren();
-        if (m_settings)
-            m_settings->ForgetChildSizes();
-        if (onForgetChildSizes)
-            onForgetChildSizes();
-    } else if (handler == QLatin1String("Aktiivseprojektivalik1Click")) {
-        ChooseProject();
-    } else if (handler == QLatin1String("Eikasutaprojekti1Click")) {
-        if (m_session->ProjectChoiceAllowed)
-            ActivateProject(0);
-        else
-            m_ui->showMessage(Translate(QStringLiteral("Projekti valik pole kasutajale lubatud")), windowTitle());
-    } else if (handler == QLatin1String("Nitaandmebaasikasutajaid1Click")) {
-        showAttachedUsers();
-    } else if (handler == QLatin1String("Avaklientnr1Click")) {
-        openClientByNumber();
-    } else if (handler == QLatin1String("TileHoriz1Click")) {
-        tileChildren(Qt::Horizontal);
-    } else if (handler == QLatin1String("TileVert1Click")) {
-        tileChildren(Qt::Vertical);
-    } else if (handler == QLatin1String("Cascade1Click")) {
-        m_mdi->cascadeSubWindows();
-    } else if (handler == QLatin1String("ArrangeIcons1Click")) {
-        arrangeIcons();
-    } else if (handler == QLatin1String("CloseAllChilds1Click")) {
-        closeAllChildren();
-    } else if (handler == QLatin1String("Programmist1Click")) {
-        aboutBox();
-    } else if (handler == QLatin1String("ManuaalPDF1Click") || handler == QLatin1String("Help1Click")) {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dir + (handler == QLatin1String("Help1Click")
-                                                                  ? QStringLiteral("velkora1.hlp")
-                                                                  : QStringLiteral("manual-ee.pdf"))));
-    } else if (handler == QLatin1String("Telefoninumbriteotsingutabelikorrastamine1Click")) {
-        RebuildPhoneSearchWithProgress(*m_data, this);
-    } else if (onOpenWindow) {
-        onOpenWindow(handler);
+    const Command *c = findCommand(handler);
+    if (!c)
+        throw data::DataError(Translate(QStringLiteral("Tundmatu käsk: %1")).arg(handler));
+    if (c->adminOnly && !CheckRights(true))
+        return;
+    if (m_session->Level < c->level) {
+        m_ui->showMessage(Translate(QStringLiteral("Antud toimingu jaoks kasutajanivoo liiga madal !")), windowTitle());
+        return;
     }
+    const QString target = c->target ? QString::fromLatin1(c->target) : QString();
+    switch (c->opens) {
+    case Opens::Window:
+        if (!OpenWindow(target))
+            throw data::DataError(
+                Translate(QStringLiteral("Akent %1 ei saa avada: programmis seda pole.")).arg(target));
+        break;
+    case Opens::Dialog:
+        if (!dialogRunner || !dialogRunner(target))
+            throw data::DataError(
+                Translate(QStringLiteral("Dialoogi %1 ei saa avada: programmis seda pole.")).arg(target));
+        break;
+    case Opens::Action:
+        (this->*(c->action))();
+        break;
+    case Opens::NotYet: {
+        QString caption = Translate(QString::fromUtf8(c->caption)).remove(QLatin1Char('&'));
+        if (caption.endsWith(QLatin1String("...")))
+            caption.chop(3);
+        m_ui->showMessage(Translate(QStringLiteral("„%1“ pole veel saadaval.")).arg(caption), windowTitle());
+        break;
+    }
+    }
+}
+
+void TfMain::toggleNewContactOpenClient()
+{
+    m_session->NewContactOpenClient = command(QStringLiteral("Kontaktiregistreerimiselavaklient1Click"))->isChecked();
+}
+
+void TfMain::toggleDefaultAgentFilter()
+{
+    m_session->DefaultAgentFilter = command(QStringLiteral("Andmetelevaikimisiagendifilter1Click"))->isChecked();
+}
+
+void TfMain::forgetChildSizes()
+{
+    closeAllChildren();
+    if (m_settings)
+        m_settings->ForgetChildSizes();
+    if (onForgetChildSizes)
+        onForgetChildSizes();
+}
+
+void TfMain::dropProject()
+{
+    if (m_session->ProjectChoiceAllowed)
+        ActivateProject(0);
+    else
+        m_ui->showMessage(Translate(QStringLiteral("Projekti valik pole kasutajale lubatud")), windowTitle());
+}
+
+void TfMain::tileHorizontally()
+{
+    tileChildren(Qt::Horizontal);
+}
+
+void TfMain::tileVertically()
+{
+    tileChildren(Qt::Vertical);
+}
+
+void TfMain::cascadeChildren()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void TfMain::openHelp()
+{
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help/velkora1.hlp")));
+}
+
+void TfMain::openManual()
+{
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help/manual-ee.pdf")));
+}
+
+void TfMain::rebuildPhoneSearch()
+{
+    RebuildPhoneSearchWithProgress(*m_data, this);
 }
 
 void TfMain::ShowChild(QWidget *window)
@@ -830,7 +908,7 @@ void TfMain::reportCommandError(const std::exception &e)
     if (onCommandError)
         onCommandError(e);
     else
-        m_ui->showMessage(ErrorLog::messageOf(e), windowTitle());
+        m_ui->showMessage(data::ErrorText(e), windowTitle());
 }
 
 bool TfMain::event(QEvent *event)

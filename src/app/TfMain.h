@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QHash>
 #include <QMainWindow>
@@ -73,6 +76,18 @@ public:
     int PendingClientId = 0;
     int PendingProjectId = 0;
 
+    // What a command of the menus opens: a child window, a dialog, an action of the main window, or
+    // nothing yet (the command says so when chosen).
+    enum class Opens { Window, Dialog, Action, NotYet };
+    // What the command of a handler name opens, with the class of its window or dialog; none for a
+    // name the command table does not have.
+    std::optional<std::pair<Opens, QString>> commandOpens(const QString &handler) const;
+    // Runs the command of a handler name as its menu item does; an unknown name is an error, and the
+    // errors go to the error hook.
+    void execute(const QString &handler);
+    // Runs the dialog of a class in its own modal loop; false for a class the program does not have.
+    std::function<bool(const QString &dialogClass)> dialogRunner;
+
     // The command of the menus by its handler name ("Kliendid1Click"), for tests and the tool bar.
     QAction *command(const QString &handlerName) const;
     QStringList menuTitles() const;
@@ -97,8 +112,9 @@ public:
     QWidget *openWindow(const QString &className) const;
     // Builds the child windows by class name (the program's catalogue of windows).
     std::function<QWidget *(const QString &className)> windowFactory;
-    // Opens a window that another part of the program builds, by its handler name.
-    std::function<void(const QString &handler)> onOpenWindow;
+    // Without a client card factory, the cards are asked of this by description ("OpenClientCard:1:0",
+    // "NewClientCard").
+    std::function<void(const QString &what)> onOpenWindow;
     // Where the errors of the commands go (the program's error hook: message, then the error log);
     // without one they are shown in a message box.
     std::function<void(const std::exception &)> onCommandError;
@@ -111,10 +127,22 @@ protected:
 
 private:
     struct Command;
+    static const std::vector<Command> &commandTable();
+    static const Command *findCommand(const QString &handler);
     void buildCommands();
     QAction *add(QMenu *menu, const Command &c);
     void runCommand(const QString &handler);
     void closeAllChildren();
+    void toggleNewContactOpenClient();
+    void toggleDefaultAgentFilter();
+    void forgetChildSizes();
+    void dropProject();
+    void tileHorizontally();
+    void tileVertically();
+    void cascadeChildren();
+    void openHelp();
+    void openManual();
+    void rebuildPhoneSearch();
     void idle();
     void showAttachedUsers();
     void openClientByNumber();

@@ -4,6 +4,7 @@
 
 #include "data/ErrorLog.h"
 #include "data/DataError.h"
+#include "data/DatabaseErrorText.h"
 
 VelkoraApplication::VelkoraApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -25,5 +26,5 @@ void VelkoraApplication::reportError(const std::exception &e)
         onError(e);
         return;
     }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), ErrorLog::messageOf(e));
+    QMessageBox::critical(activeWindow(), applicationDisplayName(), data::ErrorText(e));
 }

@@ -114,7 +114,7 @@ TfJKontaktEdit::TfJKontaktEdit(const WindowContext &context, int planId, int cli
     right->addRow(QString(), seen);
 
     layout->addWidget(new QLabel(Translate(QStringLiteral("Teema ja kommentaarid")), panData()));
-    addEdit(left, "JKONTAKTTEEMA", "edTeema", QString());
+    addEdit(left, "JKONTAKTTEEMA", "edTeema", QString())->setMaxLength(50);
     layout->addWidget(m_edits.value(QStringLiteral("JKONTAKTTEEMA")));
     m_memo = new TDBMemo(panData());
     m_memo->setObjectName(QStringLiteral("memKommentaar"));

@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 
 #include "data/DataError.h"
+#include "data/DatabaseErrorText.h"
 #include "data/DataSet.h"
 #include "fb/FbError.h"
 
@@ -149,7 +150,7 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     } catch (const data::DataError &e) {
         emit editRefused(e.message());
     } catch (const fb::FbError &e) {
-        emit editRefused(e.message());
+        emit editRefused(data::DatabaseErrorText(e));
     }
     return false;
 }

@@ -129,7 +129,7 @@ bool THDBNavigator::click(int index)
         case Prior: ds->prior(); break;
         case Next: ds->next(); break;
         case Last: ds->last(); break;
-        case Insert: ds->insert(); break;
+        case Insert: ds->append(); break; // a new row goes at the end of the list
         case Delete: ds->remove(); break;
         case Edit: ds->edit(); break;
         case Post: ds->post(); break;

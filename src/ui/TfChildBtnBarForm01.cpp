@@ -23,6 +23,7 @@
 #include "TDynFilterComboBox.h"
 #include "TDynFilterDBCombo.h"
 #include "data/DataError.h"
+#include "data/DatabaseErrorText.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "data/Translate.h"
@@ -121,15 +122,8 @@ void TfChildBtnBarForm01::reportError(const std::exception &e)
         errorHook()(e);
         return;
     }
-    QString message;
-    if (const auto *d = dynamic_cast<const data::DataError *>(&e))
-        message = d->message();
-    else if (const auto *f = dynamic_cast<const fb::FbError *>(&e))
-        message = f->message();
-    else
-        message = QString::fromLocal8Bit(e.what());
     if (m_context.ui)
-        m_context.ui->showMessage(message, windowTitle());
+        m_context.ui->showMessage(data::ErrorText(e), windowTitle());
 }
 
 bool TfChildBtnBarForm01::runCommand(const std::function<void()> &command)

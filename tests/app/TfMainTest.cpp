@@ -36,6 +36,8 @@
 #include "app/TdlgLogin.h"
 #include "data/TdmUserSettings1.h"
 #include "app/TfMain.h"
+#include "app/WindowCatalog.h"
+#include "ui/TfChildBtnBarForm01.h"
 #include "data/DataSet.h"
 #include "ui/QtUserInterface.h"
 #include "ui/TdlgValikuList.h"
@@ -140,9 +142,10 @@ TEST_F(TfMainTest, PanelsMenusAndCommands)
     window->command("Kliendid1Click")->showStatusText(window.get());
     EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Kliendid"));
 
-    // Commands of windows that other parts build are handed on by name.
+    // A command whose window the program does not have yet says so.
+    ui.expectMessage("„Masspakkumised“ pole veel saadaval.", "Lumora-Contact");
     window->command("Masspakkumised1Click")->trigger();
-    EXPECT_EQ(opened, QStringList{"Masspakkumised1Click"});
+    EXPECT_TRUE(opened.isEmpty());
     // Closing all with no child windows does nothing.
     window->command("CloseAllChilds1Click")->trigger();
 }
@@ -164,8 +167,9 @@ TEST_F(TfMainTest, RightsAreCheckedByLevel)
     EXPECT_TRUE(opened.isEmpty());
     session.Level = 5;
     EXPECT_TRUE(window->CheckRights(true));
+    ui.expectMessage("„Kasutajad“ pole veel saadaval.", "Lumora-Contact");
     window->command("Kasutajad1Click")->trigger();
-    EXPECT_EQ(opened, QStringList{"Kasutajad1Click"});
+    EXPECT_TRUE(opened.isEmpty());
     // The attached users list names this connection.
     ui.expectMessage("Andmebaasi kasutajad:\r\nSYSDBA", "Lumora-Contact");
     window->command("Nitaandmebaasikasutajaid1Click")->trigger();
@@ -210,9 +214,100 @@ TEST_F(TfMainTest, ProjectsAndClientByNumber)
     EXPECT_NO_THROW(window->command("Avaklientnr1Click")->trigger());
     EXPECT_EQ(hooked, QStringList{"'kaks' is not a valid integer value"});
     // A rule that refused has said so itself: nothing more is shown.
-    window->onOpenWindow = [](const QString &) { throw data::Abort(); };
-    EXPECT_NO_THROW(window->command("Kontaktid1Click")->trigger());
+    window->dialogRunner = [](const QString &) -> bool { throw data::Abort(); };
+    EXPECT_NO_THROW(window->command("Omafirmaandmed1Click")->trigger());
     EXPECT_EQ(hooked.size(), 1);
+}
+
+// Every command of the menus opens its window or dialog, does its own action, or says that it is not
+// available yet; none is silently nothing.
+TEST_F(TfMainTest, EveryMenuCommandOpensItsWindowOrSaysWhyNot)
+{
+    QStringList hooked;
+    window->onCommandError = [&](const std::exception &e) { hooked << ErrorLog::messageOf(e); };
+    window->windowFactory = [this](const QString &c) {
+        return WindowCatalog::create(c, WindowContext{module.get(), &ui});
+    };
+    QStringList dialogs;
+    window->dialogRunner = [&dialogs](const QString &dialogClass) {
+        dialogs << dialogClass;
+        return true;
+    };
+    window->show();
+    QList<QAction *> actions;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else if (!a->isSeparator())
+                actions << a;
+        }
+    };
+    for (QAction *top : window->menuBar()->actions())
+        if (top->menu())
+            collect(top->menu());
+    ASSERT_GE(actions.size(), 54);
+    int windows = 0;
+    int notYet = 0;
+    for (QAction *a : actions) {
+        const QString handler = a->objectName();
+        SCOPED_TRACE(handler.toStdString());
+        const auto opens = window->commandOpens(handler);
+        ASSERT_TRUE(opens.has_value()) << "a menu command outside the command table";
+        EXPECT_TRUE(a->isEnabled());
+        switch (opens->first) {
+        case TfMain::Opens::Window:
+            ++windows;
+            a->trigger();
+            QApplication::processEvents();
+            ASSERT_NE(window->openWindow(opens->second), nullptr);
+            EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), window->openWindow(opens->second));
+            break;
+        case TfMain::Opens::Dialog:
+            a->trigger();
+            ASSERT_FALSE(dialogs.isEmpty());
+            EXPECT_EQ(dialogs.takeLast(), opens->second);
+            break;
+        case TfMain::Opens::NotYet: {
+            ++notYet;
+            QString caption = a->text().remove(QLatin1Char('&'));
+            if (caption.endsWith(QLatin1String("...")))
+                caption.chop(3);
+            ui.expectMessage(QStringLiteral("„%1“ pole veel saadaval.").arg(caption), "Lumora-Contact");
+            a->trigger();
+            break;
+        }
+        case TfMain::Opens::Action:
+            // The main window's own actions are driven by the tests of each.
+            break;
+        }
+    }
+    EXPECT_GE(windows, 18);
+    EXPECT_GE(notYet, 1);
+    EXPECT_TRUE(hooked.isEmpty()) << hooked.join(QLatin1Char('\n')).toStdString();
+    for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+        if (auto *child = qobject_cast<TfChildBtnBarForm01 *>(sub->widget()))
+            child->CancelAll();
+    window->mdiArea()->closeAllSubWindows();
+}
+
+// A command name the table does not have is an error that reaches the error hook.
+TEST_F(TfMainTest, UnknownCommandIsAnErrorForTheErrorHook)
+{
+    QStringList hooked;
+    window->onCommandError = [&](const std::exception &e) { hooked << ErrorLog::messageOf(e); };
+    EXPECT_NO_THROW(window->execute(QStringLiteral("Olematu1Click")));
+    EXPECT_EQ(hooked, QStringList{QStringLiteral("Tundmatu käsk: Olematu1Click")});
+    EXPECT_TRUE(opened.isEmpty());
+    // A window class the catalogue does not have is an error too, not silence.
+    window->windowFactory = [](const QString &) -> QWidget * { return nullptr; };
+    window->execute(QStringLiteral("Riigid1Click"));
+    ASSERT_EQ(hooked.size(), 2);
+    EXPECT_EQ(hooked.last(), QStringLiteral("Akent TfRiigid ei saa avada: programmis seda pole."));
+    window->dialogRunner = nullptr;
+    window->execute(QStringLiteral("Omafirmaandmed1Click"));
+    ASSERT_EQ(hooked.size(), 3);
+    EXPECT_EQ(hooked.last(), QStringLiteral("Dialoogi TdlgOmaFirmaAndmed ei saa avada: programmis seda pole."));
 }
 
 TEST_F(TfMainTest, RegisteringContactsAtLevelTwo)

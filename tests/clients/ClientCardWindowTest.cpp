@@ -179,7 +179,7 @@ TEST_F(ClientCardWindow, UnknownCodeOpensNothingAndADeleteTheDatabaseRefusesKeep
     ui.expectMessageText("Klient - Kontaktidega ", &error);
     card->findChild<QAction *>("Kustuta1")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(error.contains("FOREIGN KEY", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Klienti ei saa kustutada: tal on kontakte."));
     EXPECT_EQ(main->clientCard(3), card);
     EXPECT_EQ(committedCount("select count(*) from KLIENTK where KLIKOOD = 3"), 1);
 
@@ -580,7 +580,7 @@ TEST_F(ClientCardWindow, NewClientWhoseAgentRowFailsStaysBeingInsertedWithWhatWa
     ui.expectMessageText(card->windowTitle(), &error);
     card->findChild<QAction *>("Salvesta1")->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(error.contains("FOREIGN KEY", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Kliendi agenti ei saa salvestada: sellist agenti ei ole."));
     EXPECT_EQ(committedCount("select count(*) from KLIENTK where KLINIMI = 'Orb Aknast'"), 0);
     EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI = 'Orb Aknast'"), 0);
     EXPECT_EQ(client.state(), data::DataSet::State::Insert);

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDate>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 #include "PlanFixture.h"
@@ -211,6 +213,23 @@ TEST_F(PlanWindowTest, AgentButtonOffersTheClientsAgents)
     // Closing with the unsaved plan: dropped.
     ui.expectQuestion(SaveQuestion, QStringLiteral("Uus planeering - Võõras Klient"), UserInterface::Answer::No);
     w->close();
+}
+
+TEST_F(PlanWindowTest, TopicLongerThanItsColumnIsStoppedAtTheEdit)
+{
+    auto w = newPlanWindow();
+    fillRequired(*w);
+    QLineEdit *topic = w->findChild<QLineEdit *>(QStringLiteral("edTeema"));
+    ASSERT_NE(topic, nullptr);
+    topic->setFocus();
+    QTest::keyClicks(topic, QString(60, QLatin1Char('t')));
+    EXPECT_EQ(topic->text().size(), 50);
+    w->Save();
+    ASSERT_GT(w->PlanId(), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("select count(*) from KLIJKONT where JKONTAKTID = %1 and char_length(JKONTAKTTEEMA) = 50")
+                  .arg(w->PlanId())),
+        1);
 }
 
 } // namespace

@@ -351,8 +351,8 @@ TEST_F(ReferenceWindowsTest, ProductGroupsKeepTheirFurtherPropertiesAndAGroupInU
     ui.expectQuestion("Kustutame kirje ?", main->windowTitle(), Answer::Yes);
     ui.expectMessageText(main->windowTitle(), &why);
     windowCommand(groups, "Kustutakirje1")->trigger();
-    // The user reads that the group is in use and by which register.
-    EXPECT_TRUE(why.contains(QStringLiteral("kasutusel")) && why.contains(QStringLiteral("Tooted"))) << why.toStdString();
+    // The user reads that the group is in use and by what.
+    EXPECT_EQ(why, QStringLiteral("Tootegruppi ei saa kustutada: selles on tooteid."));
     EXPECT_EQ(count(QStringLiteral("select count(*) from TOOTEGR where TOOTEGRID = %1").arg(id)), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TOOTELISA where TOOTEGRID = %1").arg(id)), 1);
 }

@@ -505,7 +505,10 @@ TEST_F(RegisterWindowsTest, OwnCompanyNeedsLevelFiveAndANameOfThreeCharacters)
 {
     session.Level = 4;
     bool opened = false;
-    main->onOpenWindow = [&opened](const QString &) { opened = true; };
+    main->dialogRunner = [&opened](const QString &dialogClass) {
+        opened = dialogClass == QLatin1String("TdlgOmaFirmaAndmed");
+        return true;
+    };
     ui.expectMessage("Kasutajaõigused puuduvad !\r\nPöörduge süsteemi administraatori poole.", "Teade");
     main->command("Omafirmaandmed1Click")->trigger();
     EXPECT_FALSE(opened);

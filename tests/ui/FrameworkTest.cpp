@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -250,6 +251,40 @@ TEST_F(FrameworkTest, NavigatorButtonsTakeWhatIsStillBeingTyped)
     ASSERT_TRUE(ds.locate("PYHANIMI", QStringLiteral("Navipäev 23")));
     EXPECT_EQ(nameInDatabase("03.07.2027"), QStringLiteral("Navipäev 23"));
     EXPECT_EQ(holidays->edPyhaNimi()->text(), QStringLiteral("Navipäev 23"));
+}
+
+TEST_F(FrameworkTest, NavigatorInsertPutsTheNewRowAtTheEndOfTheList)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    data::DataSet &ds = *holidays->dataSet();
+    ds.fetchAll();
+    const int rows = ds.recordCount();
+    ASSERT_GE(rows, 2);
+    ds.first();
+    QTest::mouseClick(holidays->HDBNavigator0()->button(THDBNavigator::Insert), Qt::LeftButton);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    EXPECT_EQ(ds.recordCount(), rows + 1);
+    EXPECT_EQ(ds.currentRow(), rows);
+    holidays->CancelAll();
+    EXPECT_EQ(ds.recordCount(), rows);
+}
+
+TEST_F(FrameworkTest, SecondHolidayOnADateIsRefusedInEstonian)
+{
+    auto *holidays = open<TfPyhad>("Riigiphad1Click");
+    ASSERT_NE(holidays, nullptr);
+    data::DataSet &ds = *holidays->dataSet();
+    const QDate taken = ds.field(QStringLiteral("KUUPAEV")).asDate();
+    ASSERT_TRUE(taken.isValid());
+    QTest::mouseClick(holidays->HDBNavigator0()->button(THDBNavigator::Insert), Qt::LeftButton);
+    ASSERT_EQ(ds.state(), data::DataSet::State::Insert);
+    ds.field(QStringLiteral("KUUPAEV")).setValue(taken);
+    ds.field(QStringLiteral("PYHANIMI")).setText(QStringLiteral("Teine puha"));
+    ui.expectMessage("Sellel kuupäeval on riigipüha juba olemas.", main->windowTitle());
+    QTest::mouseClick(holidays->HDBNavigator0()->button(THDBNavigator::Post), Qt::LeftButton);
+    EXPECT_EQ(ds.state(), data::DataSet::State::Insert);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PYHAD where PYHANIMI = 'Teine puha'")), 0);
 }
 
 TEST_F(FrameworkTest, CommandKeysNeverTypeTheirLetterWhereTheFocusLands)
