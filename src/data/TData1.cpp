@@ -891,10 +891,18 @@ void TData1::AttachClientRules(DataSet &clients)
         }
     };
     clients.field("KLISUHTETYYP").onSetText = [](Field &f, const QString &text) {
+        // Empty is a choice: no relation. Anything but the two relations is refused, not ignored.
+        const QString typed = text.trimmed();
+        if (typed.isEmpty()) {
+            f.setValue(QVariant());
+            return;
+        }
         bool ok = false;
-        const int v = text.trimmed().toInt(&ok);
-        if (ok && (v == 1 || v == 11))
-            f.setValue(v);
+        const int v = typed.toInt(&ok);
+        if (!ok || (v != 1 && v != 11))
+            throw DataError(
+                Translate(QStringLiteral("'%1' ei ole lubatud väärtus väljale '%2' !")).arg(typed, f.displayLabel()));
+        f.setValue(v);
     };
     clients.afterWrite.push_back([this](DataSet &) {
         // The new client's agent and classifier rows go into the transaction that holds the client
@@ -1329,14 +1337,20 @@ void TData1::PlaceCountrySetText(Field &field, const QString &typed)
     DataSet &countries = *dataSet(QStringLiteral("taRiigidL"));
     if (!countries.isActive())
         countries.open();
-    // The row the user stands on wins when it is spelt exactly so; otherwise any letter case will do.
-    bool found = !countries.isEmpty() && countries.field("RIIGINIMI").asString() == typed;
-    if (!found)
-        found = countries.locate(QStringLiteral("RIIGINIMI"), typed, true);
-    if (!found)
+    const QString name = typed.trimmed();
+    if (name.isEmpty()) {
+        field.dataSet().field("RIIKID").setValue(QVariant());
+        field.setValue(QVariant());
         return;
+    }
+    // The row the user stands on wins when it is spelt exactly so; otherwise any letter case will do.
+    bool found = !countries.isEmpty() && countries.field("RIIGINIMI").asString() == name;
+    if (!found)
+        found = countries.locate(QStringLiteral("RIIGINIMI"), name, true);
+    if (!found)
+        throw DataError(Translate(QStringLiteral("Riiki '%1' ei ole riikide registris !")).arg(name));
     field.dataSet().field("RIIKID").setValue(countries.field("RIIKID").value());
-    field.setValue(typed);
+    field.setValue(countries.field("RIIGINIMI").value());
 }
 
 void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)

@@ -208,7 +208,10 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     const bool modifiers = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (!modifiers && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).isPrint()) {
+    // In a grid whose cells take typing, the key edits the cell; elsewhere it starts a quick search.
+    const bool typingEdits = (editTriggers() & QAbstractItemView::AnyKeyPressed) && currentIndex().isValid() &&
+                             (model()->flags(currentIndex()) & Qt::ItemIsEditable);
+    if (!modifiers && !typingEdits && !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).isPrint()) {
         if (const data::Field *f = selectedField()) {
             const bool searchable = (f->kind() == data::Field::Kind::Data || f->kind() == data::Field::Kind::Calculated ||
                                      f->kind() == data::Field::Kind::Computed)

@@ -34,7 +34,8 @@ void TDBValComboBox::showValue()
         return;
     m_showing = true;
     data::Field *f = m_link.field();
-    setCurrentIndex(f && !f->isNull() ? static_cast<int>(m_values.indexOf(f->text(false))) : -1);
+    // No value shows as the empty entry where the list has one.
+    setCurrentIndex(f ? static_cast<int>(m_values.indexOf(f->isNull() ? QString() : f->text(false))) : -1);
     setEnabled(!m_readOnly && m_link.canModify());
     m_showing = false;
 }

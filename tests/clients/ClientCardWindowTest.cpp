@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QCheckBox>
 #include <QDir>
@@ -128,12 +129,24 @@ TEST_F(ClientCardWindow, PagesShowAndATypedChangeIsSavedWithAltS)
     auto *relation = card->findChild<TDBValComboBox *>("dbcbSuhteTyyp");
     ASSERT_NE(relation, nullptr);
     EXPECT_EQ(relation->currentText(), QStringLiteral("Klient"));
+    // Its empty entry is a choice too: the relation is saved as none.
+    relation->setCurrentIndex(0);
+    emit relation->activated(0);
+    EXPECT_TRUE(card->module()->taKlient()->field("KLISUHTETYYP").isNull());
     TDBEdit *fax = card->edit("KLIFAX");
     ASSERT_NE(fax, nullptr);
     windowdriver::replaceText(fax, "6 111 222");
     QTest::keyClick(fax, Qt::Key_S, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_EQ(committedCount("select count(*) from KLIENTK where KLIKOOD = 1 and KLIFAX = '6 111 222'"), 1);
+    EXPECT_EQ(committedCount("select count(*) from KLIENTK where KLIKOOD = 1 and KLISUHTETYYP is null"), 1);
+    EXPECT_EQ(relation->currentIndex(), 0);
+    // And back to what it was, for the cases that follow.
+    relation->setCurrentIndex(1);
+    emit relation->activated(1);
+    QTest::keyClick(fax, Qt::Key_S, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(committedCount("select count(*) from KLIENTK where KLIKOOD = 1 and KLISUHTETYYP = 1"), 1);
     EXPECT_EQ(card->module()->taKlient()->state(), data::DataSet::State::Browse);
 
     // The same client again: the open card comes forward on the asked page.
@@ -141,6 +154,27 @@ TEST_F(ClientCardWindow, PagesShowAndATypedChangeIsSavedWithAltS)
     EXPECT_EQ(activeCard(), card);
     EXPECT_EQ(card->pages()->currentIndex(), 4);
     EXPECT_EQ(main->mdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(ClientCardWindow, TypingIntoAnEditableGridCellEditsIt)
+{
+    main->OpenClientCard(1, 0);
+    TfKlientEdit *card = activeCard();
+    ASSERT_NE(card, nullptr);
+    card->ShowPage(0);
+    TDBGrid *persons = card->grid(TdmKlientEdit1::Main);
+    ASSERT_NE(persons, nullptr);
+    ASSERT_GT(persons->model()->rowCount(), 0);
+    ASSERT_TRUE(selectCell(persons, "KONTAKTISIKAMET"));
+    // The key opens the cell's editor with what was typed, instead of a search nobody listens to.
+    QTest::keyClick(persons, Qt::Key_J);
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(persons->isAncestorOf(editor));
+    EXPECT_EQ(editor->text(), QStringLiteral("j"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    card->CancelAll();
 }
 
 TEST_F(ClientCardWindow, NewClientCardSavesOneAgentRowAndIsFoundAgainByItsCode)

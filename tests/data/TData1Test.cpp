@@ -235,7 +235,8 @@ TEST_F(TData1Test, NewClientGetsTheUsersAgentAsResponsible)
     clients.edit();
     clients.field("KLISUHTETYYP").setText("11");
     EXPECT_EQ(clients.field("KLISUHTETYYP").text(), QStringLiteral("Partner"));
-    clients.field("KLISUHTETYYP").setText("5"); // no such relation: unchanged
+    // No such relation: refused, and the value stays.
+    EXPECT_THROW(clients.field("KLISUHTETYYP").setText("5"), data::DataError);
     EXPECT_EQ(clients.field("KLISUHTETYYP").asInt(), 11);
     clients.cancel();
 }
@@ -351,6 +352,29 @@ TEST_F(TData1Test, SAndZWithCaronMatchWithoutRegardToCaseEverywhere)
               1);
     exec(QStringLiteral("delete from KLIKISIK where KLIKISIKKOOD = 401"));
     exec(QStringLiteral("delete from KLIENTK where KLIKOOD = 401"));
+}
+
+TEST_F(TData1Test, APlacesCountryIsOneOfTheCountriesOrNone)
+{
+    session.Level = 5;
+    exec(QStringLiteral("update or insert into RIIK (RIIKID, RIIGINIMI) values (2, 'Läti') matching (RIIKID)"));
+    DataSet &places = *module->dataSet(QStringLiteral("taLinnadVallad"));
+    places.open();
+    ASSERT_TRUE(places.locate("LINNVALDKOOD", 1));
+    places.edit();
+    // An unknown country is refused and the place keeps the one it has.
+    EXPECT_THROW(places.field("RIIGINIMI").setText(QStringLiteral("Atlantis")), data::DataError);
+    EXPECT_EQ(places.field("RIIKID").asInt(), 1);
+    EXPECT_EQ(places.field("RIIGINIMI").asString(), QStringLiteral("Eesti"));
+    // Any letter case finds a country, shown as it is spelt.
+    places.field("RIIGINIMI").setText(QStringLiteral("läti"));
+    EXPECT_EQ(places.field("RIIKID").asInt(), 2);
+    EXPECT_EQ(places.field("RIIGINIMI").asString(), QStringLiteral("Läti"));
+    // Nothing typed: no country.
+    places.field("RIIGINIMI").setText(QString());
+    EXPECT_TRUE(places.field("RIIKID").isNull());
+    places.cancel();
+    exec(QStringLiteral("delete from RIIK where RIIKID = 2"));
 }
 
 TEST_F(TData1Test, CodeByNameLookUp)

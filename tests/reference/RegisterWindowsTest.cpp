@@ -361,7 +361,7 @@ TEST_F(RegisterWindowsTest, WorkPlanStartDateFromTheCalendarOpensOnTheTypedDate)
     EXPECT_EQ(count("select count(*) from MINMAXM where MALGUSKUUP = '5.4.2033' and MINUTID = 900"), 1);
 }
 
-TEST_F(RegisterWindowsTest, CountryTypedByNameIsFoundInAnyCaseAndAnUnknownOneChangesNothing)
+TEST_F(RegisterWindowsTest, CountryTypedByNameIsFoundInAnyCaseAndAnUnknownOneIsRefused)
 {
     exec("update or insert into RIIK (RIIKID, RIIGINIMI) values (9201, 'Kaugemaa') matching (RIIKID)");
     exec("update or insert into LINNVALD (LINNVALDKOOD, LINNVALDNIMI, RIIKID) values (9201, 'Kaugküla', 1) "
@@ -373,10 +373,15 @@ TEST_F(RegisterWindowsTest, CountryTypedByNameIsFoundInAnyCaseAndAnUnknownOneCha
     run(places, "Muudakirjet1");
     type(places->edRiik(), QStringLiteral("kAUGEMAA"));
     EXPECT_EQ(ds.field("RIIKID").asInt(), 9201);
-    EXPECT_EQ(places->edRiik()->text(), QStringLiteral("kAUGEMAA"));
-    // No question, no list: the country stays as it was.
+    // Shown as the register spells it: that is what is saved.
+    EXPECT_EQ(places->edRiik()->text(), QStringLiteral("Kaugemaa"));
+    // An unknown country is refused with a message; the country stays as it was, and shows so.
+    ui.expectMessage(QStringLiteral("Riiki 'Kauge' ei ole riikide registris !"),
+                     QApplication::applicationDisplayName());
     type(places->edRiik(), QStringLiteral("Kauge"));
+    EXPECT_TRUE(ui.allSeen());
     EXPECT_EQ(ds.field("RIIKID").asInt(), 9201);
+    EXPECT_EQ(places->edRiik()->text(), QStringLiteral("Kaugemaa"));
     run(places, "Salvesta1");
     EXPECT_EQ(count("select count(*) from LINNVALD where LINNVALDKOOD = 9201 and RIIKID = 9201"), 1);
     EXPECT_EQ(places->edRiik()->text(), QStringLiteral("Kaugemaa"));
