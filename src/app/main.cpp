@@ -18,6 +18,5 @@ int main(int argc, char *argv[])
             code = QApplication::exec();
     }
     // Every attachment is gone with the start-up's modules; the engine's threads must end before exit.
-    fb::ClientLibrary::shutdown();
-    return code;
+    fb::ClientLibrary::shutdownAndExit(code);
 }

@@ -136,7 +136,13 @@ void TdmKontaktEdit::setUp()
     connect(m_contact.get(), &DataSet::stateChanged, this, [this] { emit captionChanged(); });
 
     m_plans = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKliJargmKontaktidL"));
-    m_plans->setSelectSql(QStringLiteral("select * from KLIJKONT\n"
+    // What tells the plans apart comes first; the codes follow, for the prefill, and are not shown.
+    m_plans->setSelectSql(QStringLiteral("select JKONTAKTKUUP, JKONTAKTKELL, JKONTAKTLIIKNIMI, JKONTAKTTEEMA, "
+                                         "KONTAKTISIKNIMI, JKONTAKTKOKKULEPE, JKONTTAHTAEG, PROJNIMI, TOOTENIMI, "
+                                         "JKONTAKTKOMMENT, JKONTAKTID, KLIKOOD, AGENTKOOD, JKONTAKTKUUPKUNI, "
+                                         "JKONTAKTKELLKUNI, JKONTAKTLIIK, KLIKISIKKOOD, REGAGENTKOOD, AGENTTUTVUNUD, "
+                                         "PROJID, TOOTEGRID, TOOTEID, AGENTNIMI, REGAGENTNIMI, KLINIMI, TOOTEGRNIMI\n"
+                                         "from KLIJKONT\n"
                                          "where KLIKOOD=:KLIKOOD\n"
                                          "  and AGENTKOOD=:AGENTKOOD\n"
                                          "  and (:JKONTAKTID=0 OR JKONTAKTID=:JKONTAKTID)\n"
@@ -145,6 +151,10 @@ void TdmKontaktEdit::setUp()
     data::AttachTextRulesByType(*m_plans);
     // The plan choice shows what tells the plans apart.
     m_plans->onCalcFields.clear();
+    for (const char *hidden : {"JKONTAKTID", "KLIKOOD", "AGENTKOOD", "JKONTAKTKUUPKUNI", "JKONTAKTKELLKUNI",
+                               "JKONTAKTLIIK", "KLIKISIKKOOD", "REGAGENTKOOD", "AGENTTUTVUNUD", "PROJID", "TOOTEGRID",
+                               "TOOTEID", "AGENTNIMI", "REGAGENTNIMI", "KLINIMI", "TOOTEGRNIMI"})
+        m_plans->defineField(QString::fromLatin1(hidden)).setVisible(false);
     m_plansSource = std::make_unique<data::DataSource>(m_plans.get());
 }
 

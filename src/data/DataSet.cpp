@@ -343,6 +343,21 @@ void DataSet::unpack(Row &row) const
     row.packed = nullptr;
 }
 
+QString DataSet::shownAt(int row, int fieldIndex)
+{
+    const QString text = textAt(row, fieldIndex, true);
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return text;
+    const Field &f = *m_fields[fieldIndex];
+    if (f.onGetText || f.dataType() != fb::FieldKind::Text || f.size() != 1)
+        return text;
+    if (text == QLatin1String("Y"))
+        return Translate(QStringLiteral("Jah"));
+    if (text == QLatin1String("N"))
+        return Translate(QStringLiteral("Ei"));
+    return text;
+}
+
 QString DataSet::textAt(int row, int fieldIndex, bool forDisplay)
 {
     if (row < 0 || row >= fetchedCount() || fieldIndex < 0 || fieldIndex >= fieldCount())

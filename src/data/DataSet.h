@@ -98,6 +98,8 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
     // The field's text in any fetched row (through its get-text handler), without moving.
     QString textAt(int row, int fieldIndex, bool forDisplay = true);
+    // What a grid or a printed list shows: the display text, with a one-letter Y/N flag as "Jah"/"Ei".
+    QString shownAt(int row, int fieldIndex);
 
     // Open and close.
     void open();

@@ -992,8 +992,12 @@ void TData1::attachRules()
             f.onValidate = [this](Field &field, const QVariant &value) { ConfirmedContactRule(field, value); };
     }
 
-    // Product prices.
+    // Product prices: the price with tax is shown in cents, the one without in tenths of a cent.
     DataSet &products = *taTooted();
+    for (DataSet *prices : {&products, dataSet(QStringLiteral("taTootedL"))}) {
+        prices->defineField(QStringLiteral("TOOTEHINDKMGA")).setDisplayFormat(QStringLiteral("0.00"));
+        prices->defineField(QStringLiteral("TOOTEHINDKMTA")).setDisplayFormat(QStringLiteral("0.000"));
+    }
     for (const char *f : {"TOOTEHINDKMTA", "TOOTEKMPROC", "TOOTEHINDKMGA"}) {
         products.defineField(f).onSetText = [](Field &field, const QString &text) {
             QString t = text;

@@ -1,5 +1,7 @@
 #include "ClientLibrary.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +40,13 @@ void ClientLibrary::shutdown() noexcept
     for (const std::string &engine : engines)
         dlopen(engine.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     fb_shutdown(0, fb_shutrsn_app_stopped);
+}
+
+void ClientLibrary::shutdownAndExit(int code) noexcept
+{
+    shutdown();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 } // namespace fb

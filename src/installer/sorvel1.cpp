@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ int main(int argc, char *argv[])
         return kExitNoLibrary;
     }
     const int result = run(library, args, clientDir);
-    dlclose(library);
-    // An exit status is one byte: -1 arrives as 255.
-    return result & 0xFF;
+    // An exit status is one byte: -1 arrives as 255. The process ends without running the exit
+    // handlers of the client library the call loaded: a thread of the embedded engine may still be
+    // leaving after a restore, and the library's teardown at exit would pull its data away.
+    std::fflush(nullptr);
+    std::_Exit(result & 0xFF);
 }

@@ -221,6 +221,5 @@ int main(int argc, char *argv[])
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1db: %s\n", qPrintable(e.message()));
     }
-    fb::ClientLibrary::shutdown();
-    return code;
+    fb::ClientLibrary::shutdownAndExit(code);
 }

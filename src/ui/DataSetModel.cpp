@@ -85,7 +85,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const int f = m_columns[index.column()];
     switch (role) {
-    case Qt::DisplayRole: return m_dataSet->textAt(index.row(), f, true);
+    case Qt::DisplayRole:
+        return m_dataSet->shownAt(index.row(), f);
     case Qt::EditRole: return m_dataSet->textAt(index.row(), f, false);
     case Qt::TextAlignmentRole:
         switch (m_dataSet->fieldAt(f).dataType()) {

@@ -431,7 +431,7 @@ void TableReport::build()
         QStringList texts;
         int height = DetailHeight;
         for (const Column &c : m_columns) {
-            texts << m_dataSet.textAt(row, c.field, !c.memo);
+            texts << (c.memo ? m_dataSet.textAt(row, c.field, false) : m_dataSet.shownAt(row, c.field));
             if (c.memo && !texts.back().isEmpty()) {
                 const qreal h =
                     detailMetrics.boundingRect(QRectF(0, 0, c.width, 1e6), Qt::TextWordWrap, texts.back()).height();

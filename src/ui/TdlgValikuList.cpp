@@ -1,11 +1,14 @@
 #include "TdlgValikuList.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,6 +32,8 @@ TdlgValikuList::TdlgValikuList(QWidget *owner, QString *resultText, data::Field 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
+    // One line a row: a long name widens its column instead of wrapping.
+    m_grid->setWordWrap(false);
     m_filterOff->setObjectName(QStringLiteral("cbFilterOff"));
     m_filterOff->hide();
     auto *buttons = new QDialogButtonBox(this);
@@ -141,6 +146,14 @@ void TdlgValikuList::showEvent(QShowEvent *event)
         moveToKey(m_target->text(false));
     else if (m_resultText)
         moveToKey(*m_resultText);
+    // Now that rows are there: every column as wide as its header and the rows shown, and the
+    // dialog wide enough for them (within the screen's reason).
+    m_grid->resizeColumnsToContents();
+    int wanted = m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth() + 2;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        wanted += m_grid->columnWidth(c);
+    const int margins = layout() ? layout()->contentsMargins().left() + layout()->contentsMargins().right() : 0;
+    resize(std::clamp(wanted + margins, width(), 1000), height());
     syncGrid();
 }
 

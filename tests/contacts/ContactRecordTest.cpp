@@ -84,6 +84,20 @@ TEST_F(ContactRecordTest, TheChosenOfThreePlansFillsTheContactAndOnlyItGoesOnSav
     // In planned order: the second of the client's plans by date is the one of today.
     EXPECT_EQ(shown, (QStringList{"Esimene", "Kolmas", "Teine"}));
     EXPECT_EQ(m->ChosenPlan(), 12);
+    // The choice shows what tells the plans apart, first and under their labels; no codes.
+    {
+        const data::DataSet &plans = *m->taKliJargmKontaktidL();
+        QStringList visible;
+        for (int i = 0; i < plans.fieldCount(); ++i)
+            if (plans.fieldAt(i).isVisible())
+                visible << plans.fieldAt(i).fieldName();
+        EXPECT_EQ(visible.mid(0, 4),
+                  (QStringList{"JKONTAKTKUUP", "JKONTAKTKELL", "JKONTAKTLIIKNIMI", "JKONTAKTTEEMA"}));
+        for (const QString &name : visible)
+            EXPECT_FALSE(name.endsWith(QLatin1String("ID")) || name.endsWith(QLatin1String("KOOD")) ||
+                         name == QLatin1String("JKONTAKTLIIK"))
+                << name.toStdString();
+    }
     m->Append();
     data::DataSet &row = c(*m);
     EXPECT_EQ(row.field("KONTAKTKUUP").asDate(), today);

@@ -290,9 +290,14 @@ TEST_F(TData1Test, PricesWithAndWithoutTax)
     EXPECT_EQ(products.field("TOOTEHINDKMTA").text(), QStringLiteral("20.000"));
     products.field("TOOTEHINDKMTA").setText("1 000.0004");
     EXPECT_EQ(products.field("TOOTEHINDKMTA").text(), QStringLiteral("1000.000"));
-    EXPECT_EQ(products.field("TOOTEHINDKMGA").text(), QStringLiteral("1220.000"));
+    EXPECT_EQ(products.field("TOOTEHINDKMGA").text(false), QStringLiteral("1220.000"));
+    // Shown with two decimals, the price without tax with three; a fraction keeps its zero.
+    EXPECT_EQ(products.field("TOOTEHINDKMGA").text(), QStringLiteral("1220.00"));
+    EXPECT_EQ(products.field("TOOTEHINDKMTA").text(), QStringLiteral("1000.000"));
+    EXPECT_EQ(module->dataSet(QStringLiteral("taTootedL"))->field("TOOTEHINDKMGA").displayFormat(),
+              QStringLiteral("0.00"));
     products.field("TOOTEKMPROC").setText("kakskümmend"); // not a number: 0
-    EXPECT_EQ(products.field("TOOTEHINDKMGA").text(), QStringLiteral("1000.000"));
+    EXPECT_EQ(products.field("TOOTEHINDKMGA").text(false), QStringLiteral("1000.000"));
     products.post();
     EXPECT_EQ(count("select count(*) from TOOTED where TOOTEID = 3 and TOOTEHINDKMTA = 1000"), 1);
 }

@@ -196,7 +196,7 @@ TEST_F(ReferenceWindowsTest, ProductPricesWithAndWithoutTaxStayInStep)
     EXPECT_FALSE(products->edTooteGrNimi()->text().isEmpty());
     type(products->edit("TOOTEHINDKMTA"), "100");
     type(products->edit("TOOTEKMPROC"), "18");
-    EXPECT_EQ(products->edit("TOOTEHINDKMGA")->text(), fb::Numeric(118000, 3).toString());
+    EXPECT_EQ(products->edit("TOOTEHINDKMGA")->text(), QStringLiteral("118.00")); // shown in cents
     // The same price with tax typed again changes neither price.
     type(products->edit("TOOTEHINDKMGA"), "118");
     EXPECT_EQ(ds.field("TOOTEHINDKMTA").value().value<fb::Numeric>(), fb::Numeric(100000, 3));

@@ -95,7 +95,7 @@ TEST_F(DataSetModelTest, FetchesAsTheViewScrollsAndKeepsTheModelContract)
     EXPECT_FALSE(refused.isEmpty());
     ds.moveTo(6);
     EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
-    EXPECT_EQ(model.data(model.index(5, 3)).toString(), QStringLiteral("Y"));
+    EXPECT_EQ(model.data(model.index(5, 3)).toString(), QStringLiteral("Jah")); // a one-letter flag, in words
     EXPECT_EQ(model.data(model.index(5, 1)).toString(), QStringLiteral("01.02.2021"));
 
     // Rows inserted and deleted through the dataset.
@@ -148,6 +148,27 @@ TEST_F(DataSetModelTest, ColumnsTheServerComputesAreNotEditable)
     ds.post();
     EXPECT_EQ(model.data(place).toString(), QStringLiteral("Tartu"));
     tr.rollback();
+}
+
+TEST_F(DataSetModelTest, FlagsShowAsJahAndEiAndAreEditedAsTheyAreStored)
+{
+    fb::Attachment att = s_db->connect();
+    fb::Transaction tr(att);
+    tr.start();
+    att.executeImmediate(tr, "update KLIENTK set KLIENTAKTIIVNE = 'Y', KLIPYSI = 'N' where KLIKOOD = 3");
+    tr.commitRetaining();
+    data::DataSet ds(tr, QStringLiteral("taKliendid"));
+    ds.setSelectSql("select KLIKOOD, KLIENTAKTIIVNE, KLIPYSI, KLINIMI from KLIENTK where KLIKOOD = 3");
+    DataSetModel model(&ds);
+    ds.open();
+    EXPECT_EQ(model.data(model.index(0, model.columnOfField("KLIENTAKTIIVNE"))).toString(), QStringLiteral("Jah"));
+    EXPECT_EQ(model.data(model.index(0, model.columnOfField("KLIPYSI"))).toString(), QStringLiteral("Ei"));
+    EXPECT_EQ(model.data(model.index(0, model.columnOfField("KLIPYSI")), Qt::EditRole).toString(), QStringLiteral("N"));
+    // A longer text that happens to be "Y" elsewhere is left alone: only one-letter flags are words.
+    EXPECT_NE(model.data(model.index(0, model.columnOfField("KLINIMI"))).toString(), QStringLiteral("Jah"));
+    // The same words in a printed list.
+    EXPECT_EQ(ds.shownAt(0, ds.field("KLIENTAKTIIVNE").index()), QStringLiteral("Jah"));
+    EXPECT_EQ(ds.textAt(0, ds.field("KLIENTAKTIIVNE").index(), true), QStringLiteral("Y"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "QtPrinters.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -255,6 +256,13 @@ TEST_F(SelectionDialogKeysTest, ColumnsShowTheirLabelsNeverTheirNames)
         headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{QStringLiteral("KliendiKood"), QStringLiteral("Nimi"), QStringLiteral("Lisatud"),
                                     QStringLiteral("Allahindlus")}));
+    // Shown: every column as wide as its header and the rows on screen, each row one line.
+    dlg->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->wordWrap());
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+    dlg->reject();
 }
 
 // The plan choice asks like every other question: Jah, Ei, Loobu.
