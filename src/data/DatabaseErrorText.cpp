@@ -144,6 +144,22 @@ QString ConstraintRefusalText(ConstraintRefusal kind, const QString &constraint,
 
 QString DatabaseErrorText(const fb::FbError &error)
 {
+    // A rule the server holds refuses with a named exception carrying the program's own message:
+    // that message alone, as the program's own check would show it.
+    if (error.hasCode(fb::FbError::UserException)) {
+        const QStringList lines = error.message().split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            QString name = lines.at(i).trimmed();
+            if (name.startsWith(QLatin1Char('-')))
+                name.remove(0, 1);
+            if (!name.startsWith(QLatin1String("E_")))
+                continue;
+            QString text = lines.at(i + 1).trimmed();
+            if (text.startsWith(QLatin1Char('-')))
+                text.remove(0, 1);
+            return Translate(text);
+        }
+    }
     const std::optional<ConstraintRefusal> kind = refusalOf(error);
     if (!kind)
         return error.message();

@@ -42,6 +42,7 @@ public:
     static constexpr long StringTruncation = 335544914; // string right truncation
     static constexpr long ForeignKey = 335544466;     // violation of FOREIGN KEY constraint
     static constexpr long ForeignKeyReferencesPresent = 335544839; // the row is referred to by others
+    static constexpr long UserException = 335544517;               // a named exception raised by PSQL
     static constexpr long ForeignKeyTargetMissing = 335544838;     // the row refers to one that is not there
     static constexpr long UniqueKey = 335544665;                   // violation of PRIMARY or UNIQUE KEY constraint
     static constexpr long DuplicateInIndex = 335544349;            // duplicate value in a unique index

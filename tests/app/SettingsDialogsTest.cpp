@@ -476,7 +476,11 @@ TEST_F(ParametersDialogTest, DocumentsDirectoryIsChosenInADirectoryDialog)
         EXPECT_TRUE(fd->testOption(QFileDialog::ShowDirsOnly));
         EXPECT_EQ(QFileInfo(fd->directory().absolutePath()).canonicalFilePath(),
                   QFileInfo(dir.path()).canonicalFilePath());
-        fd->selectFile(chosen);
+        // The folder's path typed into the name field, then accepted at once: the dialog's file
+        // list fills in the background, and a selection made before it has would not count.
+        auto *name = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
         static_cast<QDialog *>(fd)->accept();
     });
     QTest::mouseClick(c.browse, Qt::LeftButton);

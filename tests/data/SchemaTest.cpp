@@ -209,7 +209,8 @@ TEST_F(SchemaTest, GeneratorsProceduresAndRoleExist)
     QStringList procedures;
     while (p.fetch())
         procedures << p.getString(0);
-    EXPECT_EQ(procedures, (QStringList{"GET_KLIKISIK_DATA1", "KVASTUS_APPENDUPDATE"}));
+    EXPECT_EQ(procedures,
+              (QStringList{"GET_KLIKISIK_DATA1", "KVASTUS_APPENDUPDATE", "VELKORA1_OWN_CLIENT", "VELKORA1_SESSION"}));
 
     // The role has rights on every table and generator but none on the version table.
     fb::Statement r(tr, "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VELKORA1USERS' "

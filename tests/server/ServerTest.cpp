@@ -39,6 +39,8 @@ protected:
         fb::Transaction tr(att);
         tr.start();
         att.executeImmediate(tr, "GRANT VELKORA1USERS TO AGENT1");
+        // A user of level 3: changes any client.
+        att.executeImmediate(tr, "insert into USERSK (KASKOOD, NIVOO) values ('AGENT1', 3)");
         att.executeImmediate(tr, "insert into KLIENTK (KLIKOOD, KLINIMI) values (1, 'Balti Puit')");
         att.executeImmediate(tr, "insert into KLIENTK (KLIKOOD, KLINIMI) values (2, 'Tartu Kivi')");
         tr.commit();
