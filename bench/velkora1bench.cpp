@@ -1023,6 +1023,88 @@ double isqlMs(const QString &database, const QString &sql)
 
 } // namespace
 
+// The rights the server holds, as a level-2 agent feels them: a thousand changes of the agent's own
+// clients posted through the client list, and a client card's save, with the rights triggers and
+// (on the same register, in the same run) with them switched off.
+void benchRights(const QString &path)
+{
+    const auto setRights = [&](bool active) {
+        fb::Attachment att = fb::Attachment::attach(paramsFor(path));
+        fb::Transaction tr(att);
+        tr.start();
+        QStringList names;
+        {
+            fb::Statement st(
+                tr, "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where trim(RDB$TRIGGER_NAME) like '%\\_RIGHTS' "
+                    "escape '\\'");
+            st.execute();
+            while (st.fetch())
+                names << st.getString(0);
+        }
+        for (const QString &name : names)
+            att.executeImmediate(tr, QStringLiteral("ALTER TRIGGER %1 %2").arg(name, active ? "ACTIVE" : "INACTIVE"));
+        tr.commit();
+        return names.size();
+    };
+    const auto measure = [&](double &posts, double &cardSave) {
+        fb::ConnectParams p = paramsFor(path);
+        p.user = QStringLiteral("JAAN");
+        p.role = QStringLiteral("VELKORA1USERS");
+        data::Session session;
+        session.Level = 2;
+        data::TData1 module(nullptr, nullptr, &session);
+        module.Database1Params() = p;
+        module.Connect();
+        data::SqlStatement agent(module.IBTransaction1());
+        agent.setSql(QStringLiteral("select AGENTKOOD from USERSK where KASKOOD = 'JAAN'"));
+        session.AgentCode = agent.scalar().toInt();
+        data::DataSet &clients = *module.taKliendid();
+        clients.open();
+        data::ApplyWhere(clients,
+                         QStringLiteral("KLIENTK.KLIKOOD in (select KLIKOOD from KLIAGENT where AGENTKOOD = %1)")
+                             .arg(session.AgentCode));
+        clients.fetchMore(1000);
+        const int n = std::min(1000, clients.fetchedCount());
+        static int round = 0;
+        posts = bestOf(3, [&] {
+            ++round;
+            for (int r = 0; r < n; ++r) {
+                clients.moveTo(r);
+                clients.edit();
+                clients.field(QStringLiteral("KLIFAX")).setText(QStringLiteral("700 %1 %2").arg(round).arg(r));
+                clients.post();
+            }
+        });
+        const int code =
+            static_cast<int>(clients.valueAt(0, clients.field(QStringLiteral("KLIKOOD")).index()).toLongLong());
+        clients.close();
+        QObject card;
+        TdmKlientEdit1 *m = TdmKlientEdit1::Acquire(module, &card);
+        m->OpenClient(code);
+        cardSave = 1e300;
+        for (int i = 0; i < 20; ++i)
+            cardSave = std::min(
+                cardSave, bestOf(1, [&] {
+                    m->taKlient()->edit();
+                    m->taKlient()->field(QStringLiteral("KLIFAX")).setValue(QStringLiteral("7%1").arg(++round));
+                    m->taKlient()->post();
+                }));
+        m->Release();
+        module.Disconnect();
+        return n;
+    };
+    double postsWith = 0, saveWith = 0, postsWithout = 0, saveWithout = 0;
+    measure(postsWith, saveWith);
+    const int triggers = setRights(false);
+    measure(postsWithout, saveWithout);
+    setRights(true);
+    BenchReport::line(
+        QStringLiteral("rights_post_changed_columns"), postsWith, postsWithout,
+        QStringLiteral("level=2 triggers=%1 (raw: the same posts with the rights switched off)").arg(triggers));
+    BenchReport::line(QStringLiteral("rights_client_save_card"), saveWith, saveWithout,
+                      QStringLiteral("level=2 (raw: the same save with the rights switched off)"));
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1095,6 +1177,7 @@ int main(int argc, char *argv[])
         run("post_changed_columns", [&] { benchPostChangedColumns(path); });
         run("planned_contacts performed_contacts", [&] { benchContactLists(path); });
         run("register_contact", [&] { benchRegisterContact(path); });
+        run("rights", [&] { benchRights(path); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;

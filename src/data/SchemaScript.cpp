@@ -13,13 +13,27 @@ static void initSchemaResource()
 
 namespace data {
 
-QString SchemaScript::bundled()
+namespace {
+
+QString resource(const QString &name)
 {
     initSchemaResource();
-    QFile f(QStringLiteral(":/schema/velkora1.sql"));
+    QFile f(QStringLiteral(":/schema/") + name);
     if (!f.open(QIODevice::ReadOnly))
-        throw fb::FbError::client(QStringLiteral("The database creation script is missing from the program"));
+        throw fb::FbError::client(QStringLiteral("The database script %1 is missing from the program").arg(name));
     return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+QString SchemaScript::bundled()
+{
+    return resource(QStringLiteral("velkora1.sql")) + QLatin1Char('\n') + upgrade();
+}
+
+QString SchemaScript::upgrade()
+{
+    return resource(QStringLiteral("rights.sql"));
 }
 
 QStringList SchemaScript::split(const QString &script)

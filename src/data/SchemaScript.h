@@ -11,8 +11,11 @@ namespace data {
 class SchemaScript
 {
 public:
-    // The script built into the program.
+    // The script built into the program: the tables and what belongs to them, then the upgrade.
     static QString bundled();
+    // What brings a database made by an earlier script up to this one: the rights the server holds
+    // and the folded name indexes. Every statement may run again.
+    static QString upgrade();
 
     // Splits an isql-style script into statements: ';' ends a statement unless SET TERM chose
     // another terminator; comments and quoted text are respected; SET TERM lines are consumed.

@@ -13,6 +13,7 @@
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/Services.h"
+#include "fb/Statement.h"
 #include "fb/SqlIdentifier.h"
 #include "fb/Transaction.h"
 
@@ -20,16 +21,18 @@ namespace {
 
 void usage(std::FILE *out = stderr)
 {
-    std::fputs("usage:\n"
-               "  velkora1db create DATABASE [--demo] [--scale N] [--date YYYY-MM-DD] [--clients N [--persons N]]\n"
-               "    --clients N: N more clients (a large register, with the demo's reference data), each with one\n"
-               "    or two agents; --persons N contact persons over them (default two per client)\n"
-               "  velkora1db backup DATABASE FILE\n"
-               "  velkora1db restore FILE DATABASE [--replace]\n"
-               "  velkora1db adduser DATABASE USER PASSWORD\n"
-               "common options: --user NAME (default SYSDBA)  --password PASSWORD  --charset CHARSET\n"
-               "DATABASE is a local file or host[/port]:path on a Firebird server.\n",
-               out);
+    std::fputs(
+        "usage:\n"
+        "  velkora1db create DATABASE [--demo] [--scale N] [--date YYYY-MM-DD] [--clients N [--persons N]]\n"
+        "    --clients N: N more clients (a large register, with the demo's reference data), each with one\n"
+        "    or two agents; --persons N contact persons over them (default two per client)\n"
+        "  velkora1db backup DATABASE FILE\n"
+        "  velkora1db restore FILE DATABASE [--replace]\n"
+        "  velkora1db upgrade DATABASE   (brings a database made by an earlier version up to the rules of this one)\n"
+        "  velkora1db adduser DATABASE USER PASSWORD\n"
+        "common options: --user NAME (default SYSDBA)  --password PASSWORD  --charset CHARSET\n"
+        "DATABASE is a local file or host[/port]:path on a Firebird server.\n",
+        out);
 }
 
 struct Args
@@ -101,6 +104,26 @@ fb::ConnectParams paramsFor(const Args &a, const QString &database)
     return p;
 }
 
+// The server-side objects an upgrade may add or rebuild: procedures, triggers, exceptions and
+// expression indexes (with their expressions).
+QStringList schemaObjects(fb::Attachment &att)
+{
+    fb::Transaction tr(att);
+    fb::Statement st(tr, "select 'procedure ' || trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES "
+                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                         "union all select 'trigger ' || trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS "
+                         "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                         "union all select 'exception ' || trim(RDB$EXCEPTION_NAME) from RDB$EXCEPTIONS "
+                         "union all select 'index ' || trim(RDB$INDEX_NAME) || ' ' || "
+                         "cast(RDB$EXPRESSION_SOURCE as varchar(400)) from RDB$INDICES "
+                         "where RDB$EXPRESSION_SOURCE is not null");
+    st.execute();
+    QStringList objects;
+    while (st.fetch())
+        objects << st.getString(0);
+    return objects;
+}
+
 void printLine(const QString &line)
 {
     std::fprintf(stdout, "%s\n", qPrintable(line));
@@ -157,6 +180,27 @@ int run(const Args &a)
         fb::Services svc = fb::Services::attach(server, a.user, a.password);
         svc.restore(a.positional[1], path, a.replace);
         printLine(QStringLiteral("database restored to %1").arg(a.positional[2]));
+        return 0;
+    }
+    if (command == QLatin1String("upgrade") && a.positional.size() == 2) {
+        fb::Attachment att = fb::Attachment::attach(paramsFor(a, a.positional[1]));
+        const QStringList before = schemaObjects(att);
+        data::SchemaScript::run(att, data::SchemaScript::upgrade());
+        const QStringList after = schemaObjects(att);
+        int changes = 0;
+        for (const QString &o : after)
+            if (!before.contains(o)) {
+                printLine(QStringLiteral("added %1").arg(o));
+                ++changes;
+            }
+        for (const QString &o : before)
+            if (!after.contains(o)) {
+                printLine(QStringLiteral("replaced %1").arg(o));
+                ++changes;
+            }
+        att.detach();
+        printLine(changes == 0 ? QStringLiteral("the database was up to date")
+                               : QStringLiteral("database upgraded: %1 changes").arg(changes));
         return 0;
     }
     if (command == QLatin1String("adduser") && a.positional.size() == 4) {
