@@ -97,6 +97,12 @@ void StartUp::handleError(const std::exception &e)
 {
     QWidget *active = QApplication::activeWindow();
     QWidget *focus = QApplication::focusWidget();
+    // A rule the server holds refused: the program's own message under its caption, and no error.
+    QString caption;
+    if (data::IsServerRuleRefusal(e, &caption)) {
+        m_ui->showMessage(data::ErrorText(e), caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        return;
+    }
     m_ui->showMessage(data::ErrorText(e), QApplication::applicationDisplayName());
     ErrorLog(ErrorLog::defaultFileName(m_programPath)).append(e, active ? active->objectName() : QString(),
                                                                 focus ? focus->objectName() : QString());

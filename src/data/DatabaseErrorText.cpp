@@ -170,6 +170,40 @@ QString DatabaseErrorText(const fb::FbError &error)
                                  table.match(error.message()).captured(1));
 }
 
+bool IsServerRuleRefusal(const std::exception &error, QString *caption)
+{
+    const auto *fe = dynamic_cast<const fb::FbError *>(&error);
+    if (!fe || !fe->hasCode(fb::FbError::UserException))
+        return false;
+    // The exceptions of the rights and the captions their messages stand under in the program.
+    static const struct
+    {
+        const char *name;
+        const char *caption;
+    } Rules[] = {
+        {"E_NIVOO", ""},
+        {"E_KASUTAJA", ""},
+        {"E_OMA_KLIENT", "Kliendid"},
+        {"E_KLIENDI_KUSTUTAMINE", "Kliendid"},
+        {"E_PLAANI_AGENT", "Kliendid"},
+        {"E_KINNITATUD_KONTAKT", "Toimunud kontaktid"},
+        {"E_OMA_NIMEL", "Toimunud kontaktid"},
+    };
+    const QString message = fe->message();
+    for (const auto &rule : Rules) {
+        static const QRegularExpression nameLine(QStringLiteral("^-?(E_[A-Z_]+)\\s*$"),
+                                                 QRegularExpression::MultilineOption);
+        for (auto it = nameLine.globalMatch(message); it.hasNext();) {
+            if (it.next().captured(1) == QLatin1String(rule.name)) {
+                if (caption)
+                    *caption = Translate(QString::fromUtf8(rule.caption));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QString ErrorText(const std::exception &error)
 {
     if (const auto *fe = dynamic_cast<const fb::FbError *>(&error))

@@ -28,4 +28,9 @@ QString ConstraintRefusalText(ConstraintRefusal kind, const QString &constraint,
 // What the person at the screen is told of any error that reaches a window or the error hook.
 QString ErrorText(const std::exception &error);
 
+// Whether the error is a refusal by a rule the server holds (a named exception of the rights), and
+// the caption the program's own check shows the same refusal under; empty for the main window's.
+// Such a refusal is not an error: it is shown as the program's own, never logged.
+bool IsServerRuleRefusal(const std::exception &error, QString *caption = nullptr);
+
 } // namespace data

@@ -133,6 +133,12 @@ bool DataLink::guard(const std::function<void()> &action)
         message = e.message();
     } catch (const fb::FbError &e) {
         message = data::DatabaseErrorText(e);
+        QString caption;
+        if (data::IsServerRuleRefusal(e, &caption)) {
+            if (m_ui)
+                m_ui->showMessage(message, caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+            return false;
+        }
     }
     if (m_ui) {
         const QWidget *window = qobject_cast<QWidget *>(parent()) ? qobject_cast<QWidget *>(parent())->window() : nullptr;

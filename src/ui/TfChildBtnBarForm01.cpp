@@ -118,6 +118,13 @@ void TfChildBtnBarForm01::reportError(const std::exception &e)
     // An abandoned action was refused by a rule or a control that has shown the reason already.
     if (dynamic_cast<const data::Abort *>(&e))
         return;
+    // A rule the server holds refused: told as the program's own check tells it, not as an error.
+    QString caption;
+    if (data::IsServerRuleRefusal(e, &caption) && m_context.ui) {
+        m_context.ui->showMessage(data::ErrorText(e),
+                                  caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        return;
+    }
     if (errorHook()) {
         errorHook()(e);
         return;

@@ -155,6 +155,23 @@ TEST_F(RightsTest, AUserChangesOnlyTheSettingsOfTheirOwnRowAndTheAdministratorTh
     EXPECT_LANDS("JUHT", "update USERSK set NIVOO = 1 where KASKOOD = 'ALGAJA'");
     EXPECT_EQ(value("select NIVOO from USERSK where KASKOOD = 'ALGAJA'"), QStringLiteral("1"));
     EXPECT_LANDS("JUHT", "update USERSK set NIVOO = 0 where KASKOOD = 'ALGAJA'");
+
+    // A holder of the server's administrator role is an administrator whatever their row says; the
+    // right is the server's, never anything the client sends.
+    const auto grant = [](const char *sql) {
+        fb::Attachment att = fb::Attachment::attach(TestServer::sysdba(s_database));
+        fb::Transaction tr(att);
+        tr.start();
+        att.executeImmediate(tr, sql);
+        tr.commit();
+    };
+    grant("GRANT RDB$ADMIN TO TIIU");
+    EXPECT_LANDS("TIIU", "update USERSK set NIVOO = 2 where KASKOOD = 'ALGAJA'");
+    grant("REVOKE RDB$ADMIN FROM TIIU");
+    EXPECT_REFUSED("TIIU", "update USERSK set NIVOO = 0 where KASKOOD = 'ALGAJA'",
+                   "Kasutajate andmeid muudab vaid administraator !");
+    EXPECT_EQ(value("select NIVOO from USERSK where KASKOOD = 'ALGAJA'"), QStringLiteral("2"));
+    EXPECT_LANDS("JUHT", "update USERSK set NIVOO = 0 where KASKOOD = 'ALGAJA'");
 }
 
 TEST_F(RightsTest, BelowLevelThreeOnlyTheOwnClientsAndTheirDetailsChange)
@@ -276,12 +293,26 @@ TEST_F(RightsTest, TheProgramShowsTheServersRefusalAsItsOwnAndKeepsWhatWasTyped)
         clients.post();
         ADD_FAILURE() << "the server let another agent's client change";
     } catch (const std::exception &e) {
+        // Told as the program's own check tells it: its message, under its caption, not an error.
         EXPECT_EQ(data::ErrorText(e), QStringLiteral("Agendil lubatud muuta vaid oma kliente !"));
+        QString caption;
+        EXPECT_TRUE(data::IsServerRuleRefusal(e, &caption));
+        EXPECT_EQ(caption, QStringLiteral("Kliendid"));
     }
     EXPECT_EQ(clients.state(), data::DataSet::State::Edit);
     EXPECT_EQ(clients.field("KLIKOMMENT").asString(), QStringLiteral("Jaani märkus"));
     clients.cancel();
     EXPECT_EQ(value("select coalesce(KLIKOMMENT, '') from KLIENTK where KLIKOOD = 40"), QString());
+    // Any other refusal of the server is no rule of the rights.
+    try {
+        fb::Attachment att = fb::Attachment::attach(TestServer::sysdba(s_database));
+        fb::Transaction tr(att);
+        tr.start();
+        att.executeImmediate(tr, "insert into KLIKISIK (KLIKISIKKOOD, KLIKOOD) values (99, 12345)");
+        ADD_FAILURE() << "a person of no client was written";
+    } catch (const fb::FbError &e) {
+        EXPECT_FALSE(data::IsServerRuleRefusal(e));
+    }
 }
 
 } // namespace
