@@ -188,6 +188,8 @@ bool IsServerRuleRefusal(const std::exception &error, QString *caption)
         {"E_PLAANI_AGENT", "Kliendid"},
         {"E_KINNITATUD_KONTAKT", "Toimunud kontaktid"},
         {"E_OMA_NIMEL", "Toimunud kontaktid"},
+        {"E_KINNITATUD_KUSTUTAMINE", "Kontaktid"},
+        {"E_OMAD_KONTAKTID", "Kontaktid"},
     };
     const QString message = fe->message();
     for (const auto &rule : Rules) {

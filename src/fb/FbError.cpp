@@ -3,6 +3,28 @@
 #include <ibase.h>
 
 #include "Trace.h"
+#include "Windows1252.h"
+
+#include <cstring>
+
+#include <QStringDecoder>
+
+namespace {
+
+// The server's own messages are plain ASCII; a message of a named exception comes in the
+// connection's character set: UTF-8 over a UTF8 connection, the workstation's Windows-1252 over an
+// ISO8859_1 one (where "kõrgem" arrives as one byte that is no UTF-8).
+QString interpretedLine(const char *line)
+{
+    const qsizetype size = static_cast<qsizetype>(std::strlen(line));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(QByteArrayView(line, size));
+    if (!utf8.hasError())
+        return text;
+    return fb::Windows1252::decode(line, size);
+}
+
+} // namespace
 
 namespace fb {
 
@@ -44,7 +66,7 @@ FbError FbError::fromStatus(const intptr_t *status, const char *context)
     while (fb_interpret(buf, sizeof buf, &p) > 0) {
         if (!text.isEmpty())
             text += QLatin1Char('\n');
-        text += QString::fromLocal8Bit(buf);
+        text += interpretedLine(buf);
     }
     if (context && *context)
         text = QString::fromLatin1(context) + QStringLiteral(": ") + text;

@@ -222,6 +222,12 @@ TEST_F(RightsTest, LevelOneDeletesNoClientAndKeepsAConfirmedContactAsPaid)
               QStringLiteral("600"));
     EXPECT_LANDS("MARI", "update KONTAKT set KONTAKTKOMMENT = 'märkus', KONTAKTTEEMA = 'teema' where KONTAKTID = 1");
     EXPECT_EQ(value("select KONTAKTTEEMA from KONTAKT where KONTAKTID = 1"), QStringLiteral("teema"));
+    // Nor is it deleted, by anyone below level 2; another agent's contact not below level 3.
+    EXPECT_REFUSED("MARI", "delete from KONTAKT where KONTAKTID = 1",
+                   "Kinnitatud kontakti muutmiseks / kustutamiseks vajalik kõrgem kasutajanivoo !");
+    EXPECT_REFUSED("JAAN", "delete from KONTAKT where KONTAKTID = 1",
+                   "Agendil lubatud muuta / kustutada vaid oma kontakte!");
+    EXPECT_EQ(value("select count(*) from KONTAKT where KONTAKTID = 1"), QStringLiteral("1"));
     // Level 3 may change the time.
     EXPECT_LANDS("TIIU", "update KONTAKT set KONTAKTKELL = '10:30' where KONTAKTID = 1");
 }
