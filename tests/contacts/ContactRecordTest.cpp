@@ -1,6 +1,7 @@
 // Recording a contact: the choice of plan, the prefill from it, the save rules, the plan removed only
 // once the contact is in the database, and who may change or delete which contact.
 
+#include "OtherWorkstation.h"
 #include "ContactsFixture.h"
 
 #include <QTime>
@@ -362,17 +363,9 @@ TEST_F(ContactRecordTest, BelowLevelThreeAContactIsRecordedOnlyInTheOwnAgentsNam
 {
     const QString ownName = QStringLiteral("Agendil lubatud kontakte registreerida vaid enda nimel !");
     for (const int level : {1, 2, 3}) {
-        // Another workstation: its own connection and session.
-        data::Session other;
-        other.Level = level;
-        other.AgentCode = 7;
-        other.AgentName = QStringLiteral("Agent Nr 7");
-        ScriptedUserInterface otherUi;
-        RecordingMain otherMain;
-        data::TData1 otherModule(&otherUi, &otherMain, &other);
-        otherModule.Database1Params() = contactsDatabase().params();
-        otherModule.Connect();
-        TdmKontaktEdit m(otherModule);
+        OtherWorkstation other(contactsDatabase().params(), level, 7, QStringLiteral("Agent Nr 7"));
+        ScriptedUserInterface &otherUi = other.ui;
+        TdmKontaktEdit m(*other.module);
         m.OpenNew(requestFor(1, QStringLiteral("Oma Klient"), 7));
         ASSERT_TRUE(m.Prepare());
         m.Append();

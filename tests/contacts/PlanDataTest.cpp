@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QTime>
 
+#include "OtherWorkstation.h"
 #include "PlanFixture.h"
 #include "contacts/TdmJKontaktEdit.h"
 #include "data/DataError.h"
@@ -149,17 +150,9 @@ TEST_F(PlanDataTest, PlanOfAnotherAgentsClientNeedsOneOfTheClientsAgents)
 TEST_F(PlanDataTest, BelowLevelThreeAPlanIsForTheOwnAgentOrOneOfTheClientsAgentsHoweverItIsFilled)
 {
     for (const int level : {1, 2}) {
-        // Another workstation: its own connection and session.
-        data::Session other;
-        other.Level = level;
-        other.AgentCode = 7;
-        other.AgentName = QStringLiteral("Agent Nr 7");
-        ScriptedUserInterface otherUi;
-        RecordingMain otherMain;
-        data::TData1 otherModule(&otherUi, &otherMain, &other);
-        otherModule.Database1Params() = planDatabase().params();
-        otherModule.Connect();
-        TdmJKontaktEdit plan(otherModule);
+        OtherWorkstation other(planDatabase().params(), level, 7, QStringLiteral("Agent Nr 7"));
+        ScriptedUserInterface &otherUi = other.ui;
+        TdmJKontaktEdit plan(*other.module);
         plan.OpenNew(1, QStringLiteral("Oma Klient"), 0, QString());
         DataSet &p = *plan.taKliJargmKontakt();
         setDateAndType(p, QStringLiteral("14.12.2026"), 1);

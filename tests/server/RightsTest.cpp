@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingMain.h"
-#include "ScriptedUserInterface.h"
+#include "OtherWorkstation.h"
 #include "TestServer.h"
 #include "data/DataSet.h"
 #include "data/DatabaseErrorText.h"
@@ -274,15 +273,8 @@ TEST_F(RightsTest, TheProgramShowsTheServersRefusalAsItsOwnAndKeepsWhatWasTyped)
                                  "matching (KLIKOOD, AGENTKOOD)");
         tr.commit();
     }
-    data::Session session;
-    session.Level = 2;
-    session.AgentCode = 2;
-    ScriptedUserInterface ui;
-    RecordingMain mainWindow;
-    data::TData1 module(&ui, &mainWindow, &session);
-    module.Database1Params() = as("JAAN");
-    module.Connect();
-    data::DataSet &clients = *module.taKliendid();
+    OtherWorkstation jaan(as("JAAN"), 2, 2);
+    data::DataSet &clients = *jaan.module->taKliendid();
     clients.open();
     ASSERT_TRUE(clients.locate("KLIKOOD", 40));
     clients.edit(); // the program's own check: an own client
