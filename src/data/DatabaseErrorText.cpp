@@ -190,6 +190,8 @@ bool IsServerRuleRefusal(const std::exception &error, QString *caption)
         {"E_OMA_NIMEL", "Toimunud kontaktid"},
         {"E_KINNITATUD_KUSTUTAMINE", "Kontaktid"},
         {"E_OMAD_KONTAKTID", "Kontaktid"},
+        {"E_OMAD_PAKKUMISED", "Masspakkumised"},
+        {"E_KINNITATUD_PAKKUMINE", "Masspakkumised"},
     };
     const QString message = fe->message();
     for (const auto &rule : Rules) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ClientListState.h"
+
 class QObject;
 
 namespace data {
@@ -42,6 +44,8 @@ public:
     virtual void OpenProduct(int productId) { (void)productId; }
     // Switches the client list's filter off when the list is open, so that its dataset holds every client.
     virtual void DisableClientListFilter() = 0;
+    // The client list as it stands (closed when it is not open).
+    virtual ClientListState ClientList() const { return {}; }
     // The main window's caption, the title of several rule messages.
     virtual QString MainCaption() const = 0;
 };
