@@ -24,6 +24,9 @@
 #include "contacts/TfKontaktEdit.h"
 #include "contacts/TdmJKontaktEdit.h"
 #include "contacts/TfJKontaktEdit.h"
+#include "clients/TfKliendidList.h"
+#include "data/TMySQLDataSetFilter.h"
+#include "offers/TfMassPakkumised.h"
 #include "data/TdmUserSettings1.h"
 #include "data/Translate.h"
 #include "data/DataError.h"
@@ -103,7 +106,7 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
         {"A&ndmed", "&Planeeritud kontaktid", "Tnaseksplaneeritudkontaktid1Click", "", false, O::Window,
          "TfPlaneeritudKontaktid"},
         {"A&ndmed", "&Toimunud kontaktid", "Kontaktid1Click", "", false, O::Window, "TfKontaktidKoond"},
-        {"A&ndmed", "&Masspakkumised", "Masspakkumised1Click", "", false, O::NotYet},
+        {"A&ndmed", "&Masspakkumised", "Masspakkumised1Click", "", false, O::Window, "TfMassPakkumised"},
         {"A&ndmed", "Tooted", "menuAndmeDTootedClick", "", false, O::Window, "TfTooted"},
         {"A&ndmed", "Tootegrupid", "Tootegrupid1Click", "", false, O::Window, "TfTooteGrupid"},
         {"A&ndmed", "Tooted klientidel koondtabel", "Tootedklientidelkoondtabel1Click", "", false, O::NotYet},
@@ -743,6 +746,34 @@ void TfMain::OpenContact(int contactId)
     }
     m_contactWindows.append(window);
     ShowChild(window);
+}
+
+void TfMain::OpenMassOffer(int groupId)
+{
+    if (auto *window = qobject_cast<TfMassPakkumised *>(OpenWindow(QStringLiteral("TfMassPakkumised")));
+        window && groupId > 0)
+        window->ShowOffer(groupId);
+}
+
+data::ClientListState TfMain::ClientList() const
+{
+    data::ClientListState state;
+    auto *list = qobject_cast<TfKliendidList *>(openWindow(QStringLiteral("TfKliendidList")));
+    data::DataSet *clients = list ? list->dataSet() : nullptr;
+    if (!clients || !clients->isActive())
+        return state;
+    state.open = true;
+    if (!clients->isEmpty())
+        state.currentClient = static_cast<int>(clients->field(QStringLiteral("KLIKOOD")).asInt());
+    state.selectedClients = list->SelectedClients();
+    // What the list shows: the filter applied to it, nothing when its filter is off.
+    const data::TMySQLDataSetFilter &filter = data::FilterFor(*clients);
+    state.where = filter.appliedWhere;
+    if (!state.where.isEmpty()) {
+        state.extraTables = filter.appliedTables;
+        state.distinct = filter.appliedDistinct;
+    }
+    return state;
 }
 
 void TfMain::ChooseProject()

@@ -64,6 +64,8 @@ public:
     bool RegisterContact(int clientCode, int agentCode, const QString &agentName, const QString &personName,
                          const QString &clientName, int plannedContactId, int personCode) override;
     void OpenContact(int contactId) override;
+    void OpenMassOffer(int groupId) override;
+    data::ClientListState ClientList() const override;
     // The open window of a contact; nullptr when none is open.
     TfKontaktEdit *contactWindow(int contactId) const;
     // The contact window a registration opened last (nullptr when it is gone).

@@ -17,6 +17,7 @@
 #include "reference/TfPyhad.h"
 #include "reference/TfRiigid.h"
 #include "reference/TfKlassif1.h"
+#include "offers/TfMassPakkumised.h"
 #include "reference/TfKlassif1Gr.h"
 #include "reference/TfOtsiKliTelefon.h"
 #include "reference/TfTooteGrupid.h"
@@ -29,8 +30,10 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
     static const std::map<QString, Factory> windows = {
         {QStringLiteral("TfKliendidList"), [](const WindowContext &c) { return new TfKliendidList(c); }},
         {QStringLiteral("TfKontaktIsikudKoond"), [](const WindowContext &c) { return new TfKontaktIsikudKoond(c); }},
-        {QStringLiteral("TfPlaneeritudKontaktid"), [](const WindowContext &c) { return new TfPlaneeritudKontaktid(c); }},
+        {QStringLiteral("TfPlaneeritudKontaktid"),
+         [](const WindowContext &c) { return new TfPlaneeritudKontaktid(c); }},
         {QStringLiteral("TfKontaktidKoond"), [](const WindowContext &c) { return new TfKontaktidKoond(c); }},
+        {QStringLiteral("TfMassPakkumised"), [](const WindowContext &c) { return new TfMassPakkumised(c); }},
         {QStringLiteral("TfAmetid"), [](const WindowContext &c) { return new TfAmetid(c); }},
         {QStringLiteral("TfKlassif1"), [](const WindowContext &c) { return new TfKlassif1(c); }},
         {QStringLiteral("TfKlassif1Gr"), [](const WindowContext &c) { return new TfKlassif1Gr(c); }},

@@ -1,5 +1,9 @@
 #include "TfKliendidList.h"
 
+#include <algorithm>
+
+#include <QItemSelectionModel>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -353,6 +357,27 @@ QString TfKliendidList::ApplyFilter()
 QString TfKliendidList::FilterDescription()
 {
     return ClientFilter::Description(panelValues());
+}
+
+QList<int> TfKliendidList::SelectedClients() const
+{
+    QList<int> codes;
+    data::DataSet *ds = dataSet();
+    const QItemSelectionModel *selection = DBGrid1()->selectionModel();
+    if (!ds || !ds->isActive() || !selection)
+        return codes;
+    const data::Field *code = ds->findField(QStringLiteral("KLIKOOD"));
+    if (!code)
+        return codes;
+    QList<int> rows;
+    for (const QModelIndex &index : selection->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    // Read from the rows as fetched: the list's current row stays where it is.
+    for (int row : std::as_const(rows))
+        codes << ds->valueAt(row, code->index()).toInt();
+    return codes;
 }
 
 bool TfKliendidList::currentClient(int &code, QString &name) const

@@ -24,6 +24,8 @@ public:
     clients::ClientFilterResult BuildClientFilter();
     QString ApplyFilter() override;
     QString FilterDescription() override;
+    // The codes of the clients whose rows are selected in the grid, in the grid's order.
+    QList<int> SelectedClients() const;
     // What the panel holds now.
     clients::ClientFilterValues panelValues() const;
 

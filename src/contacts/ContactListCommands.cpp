@@ -50,13 +50,17 @@ void ContactListCommands::ShowClient(data::TData1 &module, const data::DataSet &
 
 void ContactListCommands::OpenContact(data::TData1 &module, const data::DataSet &contacts, data::UserInterface *ui)
 {
+    (void)ui;
     data::MainServices *main = module.mainServices();
     if (!main || !onRow(contacts) || contacts.field(QStringLiteral("KONTAKTID")).isNull())
         return;
-    if (data::IntOf(contacts, "KONTAKTIDGRUPP") > 0 || contacts.field(QStringLiteral("KLIKOOD")).isNull()) {
-        if (ui)
-            ui->showMessage(Translate(QStringLiteral("Masspakkumiste aken pole veel saadaval")),
-                            Translate(QStringLiteral("Toimunud kontaktid")));
+    // A mass offer's line, or the offer itself, opens in the offers window.
+    if (data::IntOf(contacts, "KONTAKTIDGRUPP") > 0) {
+        main->OpenMassOffer(data::IntOf(contacts, "KONTAKTIDGRUPP"));
+        return;
+    }
+    if (contacts.field(QStringLiteral("KLIKOOD")).isNull()) {
+        main->OpenMassOffer(data::IntOf(contacts, "KONTAKTID"));
         return;
     }
     main->OpenContact(data::IntOf(contacts, "KONTAKTID"));

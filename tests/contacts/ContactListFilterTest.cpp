@@ -448,12 +448,12 @@ TEST_F(ContactListFilterTest, CommandsHandTheRowToTheMainWindow)
 
     data::DataSet &c = contactRows();
     c.open();
+    // The offer and its line both open the offer.
     for (int id : {4, 5}) {
         ASSERT_TRUE(c.locate(QStringLiteral("KONTAKTID"), id));
-        ui.expectMessage(QStringLiteral("Masspakkumiste aken pole veel saadaval"),
-                         QStringLiteral("Toimunud kontaktid"));
         ContactListCommands::OpenContact(*module, c, &ui);
     }
+    EXPECT_EQ(mainWindow.openedMassOffers, (QList<int>{4, 4}));
     // The offer's own row has no client to show.
     ASSERT_TRUE(c.locate(QStringLiteral("KONTAKTID"), 4));
     ContactListCommands::ShowClient(*module, c);
@@ -461,7 +461,7 @@ TEST_F(ContactListFilterTest, CommandsHandTheRowToTheMainWindow)
     ContactListCommands::OpenContact(*module, c, &ui);
     ContactListCommands::ShowClient(*module, c);
     EXPECT_EQ(mainWindow.openedContacts, QList<int>{2});
-    EXPECT_TRUE(mainWindow.openedMassOffers.isEmpty());
+    EXPECT_EQ(mainWindow.openedMassOffers, (QList<int>{4, 4}));
     EXPECT_EQ(mainWindow.openedCards, (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
 
     // An empty list opens nothing.

@@ -375,13 +375,13 @@ TEST_F(ContactListWindowsTest, PerformedListFiltersOpensContactsAndComesBackAsLe
     enter(list->dfeKontaktKuupA());
     EXPECT_EQ(sorted(keys(list->DBGrid1(), "KONTAKTID")), (QList<int>{4, 5}));
 
-    // The mass offer's rows are not opened as contacts; a contact is.
+    // The mass offer's rows open the offer, not a contact; a contact is opened as one.
     RecordingMain recording;
     module->setMainServices(&recording);
     ASSERT_TRUE(list->dataSet()->locate(QStringLiteral("KONTAKTID"), 4));
-    ui.expectMessage(QStringLiteral("Masspakkumiste aken pole veel saadaval"), QStringLiteral("Toimunud kontaktid"));
     list->findChild<QAction *>("Avakontakt1")->trigger();
     list->findChild<QAction *>("Naitaklienti1")->trigger();
+    EXPECT_EQ(recording.openedMassOffers, QList<int>{4});
     EXPECT_TRUE(recording.openedCards.isEmpty());
     replaceText(list->dfeKontaktKuupA(), QStringLiteral("31.01.2024"));
     replaceText(list->dfeKontaktKuupL(), QString());
