@@ -17,6 +17,7 @@
 #include "TdlgMassEMailMAPI.h"
 #include "TdlgMassEMailSMTP.h"
 #include "contacts/DateFilterEdit.h"
+#include "reference/GridColumnOrder.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -242,6 +243,8 @@ void TfMassPakkumised::buildLines(QWidget *panel)
     m_linesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_linesGrid->setButtonFields({QStringLiteral("KONTAKTISIKNIMI")});
     m_linesGrid->onError = [this](const std::exception &e) { reportError(e); };
+    SetGridColumnOrder(m_linesGrid, {QStringLiteral("KLIKOOD"), QStringLiteral("KLIENDINIMI"),
+                                     QStringLiteral("KONTAKTISIKNIMI"), QStringLiteral("KONTAKTTOIMUS")});
     title->setBuddy(m_linesGrid);
     layout->addWidget(m_linesGrid, 1);
     m_linesGrid->installEventFilter(this);

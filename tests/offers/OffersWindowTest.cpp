@@ -1,0 +1,86 @@
+// The offers window on the offers' database: the offer with its lines, the lines' filter and
+// commands, and the send dialog as it stands while sending.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTableWidget>
+
+#include "OffersFixture.h"
+#include "data/DataSet.h"
+#include "offers/TdlgMassEMailSMTP.h"
+#include "offers/TfMassPakkumised.h"
+#include "ui/TDBGrid.h"
+#include "ui/THDBNavigator.h"
+
+namespace {
+
+// With VELKORA1_SCREENSHOTS naming a folder, the window is saved there as a picture to look at.
+void keepPicture(QWidget &w, const char *name)
+{
+    const QString folder = qEnvironmentVariable("VELKORA1_SCREENSHOTS");
+    if (!folder.isEmpty())
+        w.grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+}
+
+} // namespace
+
+TEST_F(OffersFixture, TheOffersWindowShowsTheOfferWithItsLinesAndFiltersThem)
+{
+    offer(1, 1);
+    line(11, 1, 1, QStringLiteral("Y"), 1);
+    line(12, 1, 2);
+    line(13, 1, 7, QStringLiteral("N"), 2);
+    TfMassPakkumised window(WindowContext{module.get(), &ui});
+    window.resize(1000, 720);
+    window.show();
+    window.ShowOffer(1);
+    window.APageControl1()->setCurrentIndex(1);
+    QApplication::processEvents();
+    data::DataSet &lines = *window.module()->taPakkumKontaktid();
+    EXPECT_EQ(lines.recordCount(), 3);
+    // Captions, not column names, in the lines' grid.
+    QStringList headers;
+    const QHeaderView *header = window.DetailidDBGrid()->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int c = header->logicalIndex(visual); !header->isSectionHidden(c))
+            headers << window.DetailidDBGrid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("KliendiKood"), QStringLiteral("KliendiNimi"),
+                                    QStringLiteral("Kontaktisik"), QStringLiteral("Kinnitatud")}));
+    EXPECT_EQ(window.HDBNavigator1()->button(THDBNavigator::Insert)->text(), QStringLiteral("Lis&a rida"));
+    keepPicture(window, "offers-window.png");
+
+    window.cbKliendidKinnitatudFilter()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(lines.recordCount(), 2);
+    window.cbKliendidKinnitatudFilter()->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(lines.recordCount(), 3);
+
+    // "Kinnita kõik" through its button.
+    window.findChild<QPushButton *>(QStringLiteral("bKinnitaRead"))->click();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KONTAKT where KONTAKTIDGRUPP = 1 and KONTAKTTOIMUS = 'Y'")),
+              3);
+
+    // The send dialog, as it looks with the offer's text in it.
+    offers->OpenRecipients();
+    MassEMailInputs in;
+    in.ui = &ui;
+    in.recipients = offers->qPakkumEMailid();
+    in.subject = QStringLiteral("Kevadpakkumine õäöüšž");
+    in.body = QStringLiteral("Tere!\n\nKontoritarvete kevadpakkumine: -15% kõigilt paberitoodetelt.");
+    TdlgMassEMailSMTP dialog(in, QStringLiteral("Jüri Šõmer"), QStringLiteral("juri@example.ee"), QString(), &window);
+    dialog.AddFiles({QStringLiteral("/tmp/Hinnakiri õäöü.pdf")});
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.Attachments(), QStringList{QStringLiteral("/tmp/Hinnakiri õäöü.pdf")});
+    keepPicture(dialog, "send-dialog.png");
+    dialog.RemoveFile(0);
+    EXPECT_TRUE(dialog.Attachments().isEmpty());
+    EXPECT_EQ(dialog.AttachGrid()->rowCount(), 1);
+}
