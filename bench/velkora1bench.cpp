@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include "BenchReport.h"
+#include "data/ClientListState.h"
+#include "offers/TdmPakkumised.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
 #include "clients/TdmKlientEdit1.h"
@@ -1105,6 +1107,122 @@ void benchRights(const QString &path)
                       QStringLiteral("level=2 (raw: the same save with the rights switched off)"));
 }
 
+// Mass offers on the register: adding 20,000 clients to an offer against the same INSERT ... SELECT,
+// adding them again (nothing added) against counting them, saving an offer of 10,000 lines against
+// the update of its lines, and confirming the lines sent to against one update of those keys.
+void benchOffers(const QString &path)
+{
+    data::Session session;
+    session.Level = 5;
+    data::TData1 module(nullptr, nullptr, &session);
+    module.Database1Params() = paramsFor(path);
+    module.Connect();
+    fb::Transaction &tr = module.IBTransaction1();
+    auto scalar = [&](const QString &sql) {
+        data::SqlStatement q(tr);
+        q.setSql(sql);
+        return q.scalar().toLongLong();
+    };
+    auto exec = [&](const QString &sql) {
+        data::SqlStatement q(tr);
+        q.setSql(sql);
+        q.exec();
+        tr.commitRetaining();
+    };
+    const qint64 agent = scalar(QStringLiteral("select min(AGENTKOOD) from AGENTK"));
+    const qint64 type = scalar(QStringLiteral("select min(KONTAKTLIIKKOOD) from KONTLIIK"));
+    const qint64 last20000 = scalar(QStringLiteral("select KLIKOOD from KLIENTK order by KLIKOOD rows 20000 to 20000"));
+    const qint64 last10000 = scalar(QStringLiteral("select KLIKOOD from KLIENTK order by KLIKOOD rows 10000 to 10000"));
+    if (last20000 <= 0 || last10000 <= 0) {
+        std::printf("# offers: fewer than 20,000 clients, not measured\n");
+        return;
+    }
+    const qint64 ours = scalar(QStringLiteral("select gen_id(KONTAKT_KONTAKTID_GEN, 1) from rdb$database"));
+    const qint64 raw = scalar(QStringLiteral("select gen_id(KONTAKT_KONTAKTID_GEN, 1) from rdb$database"));
+    for (qint64 id : {ours, raw})
+        exec(QStringLiteral(
+                 "insert into KONTAKT (KONTAKTID, AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTKELL, KONTAKTLIIK, "
+                 "KONTAKTTOIMUS, KONTAKTTEEMA, KONTAKTKOMMENT, KONTAKTIDGRUPP) values (%1, %2, null, current_date, "
+                 "'10:00', %3, 'N', 'Pakkumine', 'Kevadpakkumine kõigile klientidele', 0)")
+                 .arg(id)
+                 .arg(agent)
+                 .arg(type));
+    offers::TdmPakkumised offer(module);
+    offer.LocateOffer(static_cast<int>(ours));
+    data::ClientListState list;
+    list.open = true;
+    list.where = QStringLiteral("KLIENTK.KLIKOOD <= %1").arg(last20000);
+    offers::AddClientsRequest request;
+    request.choice = offers::AddChoice::Visible;
+    const double addOurs = bestOf(1, [&] { offer.AddClientsToOffer(request, list); });
+    const double addRaw = bestOf(1, [&] {
+        exec(QStringLiteral(
+                 "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTKELL, KONTAKTLIIK, KONTAKTYHIKUID, "
+                 "KONTAKTTOIMUS, KONTAKTKOMMENT, KONTAKTIDGRUPP, KONTAKTTEEMA) select o.AGENTKOOD, k.KLIKOOD, "
+                 "o.KONTAKTKUUP, o.KONTAKTKELL, o.KONTAKTLIIK, 0, 'N', 'Kevadpakkumine kõigile klientidele...', "
+                 "o.KONTAKTID, o.KONTAKTTEEMA from KONTAKT o, KLIENTK k where o.KONTAKTID = %1 and k.KLIKOOD <= %2")
+                 .arg(raw)
+                 .arg(last20000));
+    });
+    BenchReport::line(QStringLiteral("offer_add_20000_clients"), addOurs, addRaw);
+    const auto [readdOurs, readdRaw] = bestOfInTurns(
+        3, [&] { offer.AddClientsToOffer(request, list); },
+        [&] {
+            scalar(
+                QStringLiteral("select count(*) from KLIENTK where KLIENTK.KLIKOOD <= %1 and not exists (select 1 "
+                               "from KONTAKT LINE where LINE.KONTAKTIDGRUPP = %2 and LINE.KLIKOOD = KLIENTK.KLIKOOD)")
+                    .arg(last20000)
+                    .arg(ours));
+        });
+    BenchReport::line(QStringLiteral("offer_readd_20000"), readdOurs, readdRaw);
+
+    exec(QStringLiteral("delete from KONTAKT where KONTAKTIDGRUPP in (%1, %2) and KLIKOOD > %3")
+             .arg(ours)
+             .arg(raw)
+             .arg(last10000));
+    data::DataSet &o = *offer.taPakkumised();
+    int round = 0;
+    const auto [saveOurs, saveRaw] = bestOfInTurns(
+        3,
+        [&] {
+            o.edit();
+            o.field(QStringLiteral("KONTAKTTEEMA")).setValue(QStringLiteral("Pakkumine %1").arg(++round));
+            o.post();
+        },
+        [&] {
+            exec(QStringLiteral(
+                     "update KONTAKT set AGENTKOOD = %1, KONTAKTKUUP = current_date, KONTAKTKELL = '10:00', "
+                     "KONTAKTLIIK = %2, KONTAKTKOMMENT = 'Kevadpakkumine...', PROJID = null, REGAGENTKOOD = null, "
+                     "TOOTEGRID = null, TOOTEID = null, KONTAKTTEEMA = 'Pakkumine %3' where KONTAKTIDGRUPP = %4")
+                     .arg(agent)
+                     .arg(type)
+                     .arg(++round)
+                     .arg(raw));
+        });
+    BenchReport::line(QStringLiteral("offer_save_10000_lines"), saveOurs, saveRaw);
+
+    QList<int> ids;
+    {
+        data::SqlStatement q(tr);
+        q.setSql(QStringLiteral("select KONTAKTID from KONTAKT where KONTAKTIDGRUPP = %1").arg(ours));
+        q.exec();
+        while (q.next())
+            ids << q.value(0).toInt();
+    }
+    const double confirmOurs = bestOf(1, [&] { offer.ConfirmSentLines(ids); });
+    const double confirmRaw = bestOf(1, [&] {
+        exec(QStringLiteral("update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTID in (select KONTAKTID from KONTAKT "
+                            "where KONTAKTIDGRUPP = %1)")
+                 .arg(raw));
+    });
+    BenchReport::line(QStringLiteral("offer_confirm_10000"), confirmOurs, confirmRaw);
+    offer.Close();
+    exec(QStringLiteral("delete from KONTAKT where KONTAKTID in (%1, %2) or KONTAKTIDGRUPP in (%1, %2)")
+             .arg(ours)
+             .arg(raw));
+    module.Disconnect();
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1178,6 +1296,7 @@ int main(int argc, char *argv[])
         run("planned_contacts performed_contacts", [&] { benchContactLists(path); });
         run("register_contact", [&] { benchRegisterContact(path); });
         run("rights", [&] { benchRights(path); });
+        run("offers", [&] { benchOffers(path); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;
