@@ -185,7 +185,7 @@ QByteArray subjectHeader(const QString &subject)
     const QString clean = withoutControls(subject);
     const qsizetype firstMax = MaxHeaderLine - name.size() - 2;
     if (clean.isEmpty())
-        return name + ": \r\n";
+        return name + ":\r\n";
     // Plain when a reader could not take it for anything else and it fits one line; encoded words keep
     // everything else exact, blanks at the ends included, and fold anywhere.
     if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?")) && !clean.startsWith(QLatin1Char(' ')) &&

@@ -147,6 +147,35 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
+// A loopback port that takes connections and never says anything: listening, never accepting.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+            ::listen(m_fd, 4) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 QStringList recipientsOf(const QList<QJsonObject> &messages)
 {
     QStringList recipients;
@@ -203,6 +232,8 @@ protected:
             return {};
         const QJsonObject received = arrived.first();
         EXPECT_FALSE(received.value(QLatin1String("bare_cr_or_lf")).toBool());
+        EXPECT_EQ(received.value(QLatin1String("lines_ending_in_blank")).toInt(), 0);
+        EXPECT_EQ(received.value(QLatin1String("broken_encoded_words")).toArray(), QJsonArray());
         EXPECT_LE(received.value(QLatin1String("max_line_length")).toInt(), 78);
         EXPECT_EQ(received.value(QLatin1String("defects")).toArray().size(), 0) << qPrintable(
             QString::fromUtf8(QJsonDocument(received.value(QLatin1String("defects")).toArray()).toJson()));
@@ -515,10 +546,12 @@ TEST_F(MailTest, MainTextAloneIsPlainText)
 TEST_F(MailTest, NothingToSayIsAnEmptyText)
 {
     MailMessage message = newMessage();
+    message.subject.clear();
     const QJsonObject received = deliver(message);
 
     EXPECT_EQ(structure(received), QStringList{QStringLiteral("text/plain")});
     EXPECT_EQ(text(part(received, 0), "text"), QString());
+    EXPECT_EQ(text(received, "subject"), QString());
 }
 
 TEST_F(MailTest, AlternativeTextGoesBeforeTheContentFile)
@@ -669,6 +702,23 @@ TEST_F(MailTest, ClosedPortFailsOnOpenNamingTheServer)
     EXPECT_FALSE(session.isOpen());
     // A send without a connection tries once more and fails, it does not refuse.
     EXPECT_EQ(session.send(Sender, Recipient, "Subject: x\r\n\r\n", "x\r\n").outcome, Outcome::Failed);
+}
+
+TEST_F(MailTest, ServerThatNeverGreetsFailsOnOpen)
+{
+    SilentListener listener;
+    ASSERT_GT(listener.port(), 0);
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(listener.port());
+    SmtpSession session(server, 2);
+    try {
+        session.open();
+        FAIL() << "open() took a connection that never spoke SMTP";
+    } catch (const MailError &e) {
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("SMTP server '%1' ei vastanud 2 sekundi jooksul").arg(server)))
+            << qPrintable(e.message());
+    }
+    EXPECT_FALSE(session.isOpen());
 }
 
 TEST_F(MailTest, MissingOrMalformedServerFailsOnOpen)

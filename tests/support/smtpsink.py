@@ -17,6 +17,7 @@ connections.txt holds the number of connections accepted so far.
 
 import argparse
 import asyncio
+import base64
 import email
 import email.header
 import email.policy
@@ -24,6 +25,8 @@ import email.utils
 import hashlib
 import json
 import os
+import quopri
+import re
 import sys
 
 
@@ -81,6 +84,25 @@ def leaf_parts(message):
     return parts
 
 
+ENCODED_WORD = re.compile(rb"=\?([^?\s]+)\?([bBqQ])\?([^?\s]*)\?=")
+
+
+def broken_encoded_words(head):
+    """RFC 2047 5: each encoded word must decode by itself, no character split between two. (The
+    email package joins adjacent words before decoding and would not notice.)"""
+    broken = []
+    for charset, encoding, text in ENCODED_WORD.findall(head):
+        try:
+            if encoding in b"bB":
+                raw = base64.b64decode(text, validate=True)
+            else:
+                raw = quopri.decodestring(text, header=True)
+            raw.decode(charset.decode("ascii"), errors="strict")
+        except Exception:
+            broken.append(b"=?%s?%s?%s?=" % (charset, encoding, text))
+    return [word.decode("ascii", errors="replace") for word in broken]
+
+
 def describe(data, envelope, number, connection, connections):
     message = email.message_from_bytes(data, policy=email.policy.default)
     head = data.split(b"\r\n\r\n", 1)[0]
@@ -101,6 +123,9 @@ def describe(data, envelope, number, connection, connections):
         "header_lines": [line.decode("ascii", errors="replace") for line in head.split(b"\r\n")],
         "max_line_length": max((len(line) for line in lines), default=0),
         "bare_cr_or_lf": any(b"\r" in line or b"\n" in line for line in lines),
+        # Blanks at the end of a line are lost on the way by some transports (RFC 2045 6.7 (3)).
+        "lines_ending_in_blank": sum(1 for line in lines if line.endswith((b" ", b"\t"))),
+        "broken_encoded_words": broken_encoded_words(head),
         "headers": [[name, str(value)] for name, value in message.items()],
         "from": address_list(message, "From"),
         "to": address_list(message, "To"),
