@@ -794,21 +794,30 @@ TEST_F(MailTest, CancelStopsTheSendInProgressAndEveryLaterOne)
     EXPECT_EQ(sink.messageCount(), 0);
 }
 
-TEST_F(MailTest, PortDefaultsAndIpv6Forms)
+TEST_F(MailTest, ServerFormsConnectWhereTheySay)
 {
     SmtpSink sink;
     ASSERT_TRUE(sink.isRunning()) << qPrintable(sink.error());
-    // The sink listens on IPv4 loopback only; the forms are checked for what they connect to.
     for (const QString &server :
-         {QStringLiteral("localhost:%1").arg(sink.port()), QStringLiteral("127.0.0.1:%1").arg(sink.port())}) {
+         {QStringLiteral("localhost:%1").arg(sink.port()), QStringLiteral(" 127.0.0.1:%1 ").arg(sink.port())}) {
         SmtpSession session(server, TestTimeoutSeconds);
         EXPECT_NO_THROW(session.open()) << qPrintable(server);
+        EXPECT_TRUE(session.isOpen()) << qPrintable(server);
     }
-    SmtpSession ipv6(QStringLiteral("[::1]:%1").arg(closedPort()), TestTimeoutSeconds);
-    try {
-        ipv6.open();
-    } catch (const MailError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("'[::1]:"))) << qPrintable(e.message());
-        EXPECT_FALSE(e.message().contains(QStringLiteral("Vigane"))) << qPrintable(e.message());
+    // Where nothing listens, libcurl's words say which address and port were tried.
+    const int port = closedPort();
+    ASSERT_GT(port, 0);
+    const std::pair<QString, QString> tried[] = {
+        {QStringLiteral("[::1]:%1").arg(port), QStringLiteral("port %1").arg(port)},
+        {QStringLiteral("127.0.0.1"), QStringLiteral("port 25")},
+    };
+    for (const auto &[server, says] : tried) {
+        try {
+            SmtpSession(server, TestTimeoutSeconds).open();
+        } catch (const MailError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ühendus SMTP serveriga '%1' ebaõnnestus: ").arg(server)))
+                << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(says)) << qPrintable(e.message());
+        }
     }
 }

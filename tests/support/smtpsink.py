@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """An SMTP server on loopback for the mail tests and the send benchmark.
 
-Prints the port it listens on as its first line of standard output, then serves until it is killed.
+Prints the port it listens on as its first line of standard output, then serves until it is killed
+or its standard input is closed (the test that started it has ended, however it ended).
 Every accepted message is written to --outdir as NNNN.eml (the bytes as received, dot-stuffing
 undone) and NNNN.json (the envelope, the connection it came on, and what Python's email package
 reads from it), the JSON last and by rename, so that a reader that sees it sees both whole.
@@ -256,7 +257,18 @@ async def main():
     else:
         server = await serve(options)
     print(server.sockets[0].getsockname()[1], flush=True)
-    await asyncio.Event().wait()
+    # The parent holds our standard input open: when it goes, crashed or not, so does the server.
+    finished = asyncio.Event()
+
+    def parent_gone():
+        try:
+            if not os.read(sys.stdin.fileno(), 4096):
+                finished.set()
+        except OSError:
+            finished.set()
+
+    asyncio.get_running_loop().add_reader(sys.stdin.fileno(), parent_gone)
+    await finished.wait()
 
 
 if __name__ == "__main__":
