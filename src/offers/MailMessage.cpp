@@ -28,7 +28,7 @@ constexpr qsizetype MaxBodyLine = 76;
 const QByteArray EncodedWordStart = QByteArrayLiteral("=?utf-8?B?");
 const QByteArray EncodedWordEnd = QByteArrayLiteral("?=");
 
-struct Part
+struct Entity
 {
     QByteArray headers; // each line ending in CRLF, without the empty line
     QByteArray body;
@@ -152,7 +152,7 @@ QByteArray foldedHeader(const QByteArray &name, const QList<QByteArray> &pieces)
 }
 
 // The display name of a mailbox: as it is when it is plain words, quoted when it is ASCII with
-// specials, encoded otherwise and whenever it would not fit on the header's first line.
+// punctuation, encoded otherwise and whenever it would not fit on the header's first line.
 QList<QByteArray> displayNamePieces(const QString &name, qsizetype firstMax)
 {
     const QString clean = withoutControls(name).trimmed();
@@ -292,7 +292,7 @@ bool isUtf8(const QByteArray &data)
 }
 
 // A text of the program's own: UTF-8, quoted-printable.
-Part textPart(const QString &text)
+Entity textEntity(const QString &text)
 {
     return {QByteArrayLiteral("Content-Type: text/plain; charset=utf-8\r\n"
                               "Content-Transfer-Encoding: quoted-printable\r\n"),
@@ -341,12 +341,12 @@ QByteArray extendedFileName(const QString &fileName)
 
 // A file as a part: text types quoted-printable with their bytes as they are (declared UTF-8 only when
 // they are), anything else base64; an attachment named in both the ways readers look for.
-Part filePart(const QString &path, bool attachment)
+Entity fileEntity(const QString &path, bool attachment)
 {
     const QByteArray data = readFile(path);
     const QByteArray type = MailAddress::ContentType(path).toLatin1();
     const bool text = type.startsWith("text/");
-    Part part;
+    Entity part;
     part.headers = "Content-Type: " + type;
     if (text && isUtf8(data))
         part.headers += "; charset=utf-8";
@@ -382,18 +382,18 @@ QByteArray newBoundary()
     return "=_velkora1_" + QUuid::createUuid().toByteArray(QUuid::Id128);
 }
 
-Part multipart(const QByteArray &subtype, const QList<Part> &parts, bool withPreamble)
+Entity multipart(const QByteArray &subtype, const QList<Entity> &parts, bool withPreamble)
 {
     const QByteArray boundary = newBoundary();
-    Part whole;
+    Entity whole;
     whole.headers = "Content-Type: multipart/" + subtype + ";\r\n boundary=\"" + boundary + "\"\r\n";
     qsizetype size = 64;
-    for (const Part &part : parts)
+    for (const Entity &part : parts)
         size += part.headers.size() + part.body.size() + boundary.size() + 8;
     whole.body.reserve(size);
     if (withPreamble)
         whole.body += "This is a multi-part message in MIME format.\r\n";
-    for (const Part &part : parts) {
+    for (const Entity &part : parts) {
         whole.body += "\r\n--" + boundary + "\r\n";
         whole.body += part.headers;
         whole.body += "\r\n";
@@ -416,17 +416,17 @@ void MailMessage::prepare()
     if (!MailAddress::IsValid(fromAddress))
         throw MailError(QStringLiteral("Vigane saatja e-maili aadress: %1").arg(fromAddress));
 
-    QList<Part> attached;
+    QList<Entity> attached;
     for (const QString &path : attachments)
-        attached.append(filePart(path, true));
+        attached.append(fileEntity(path, true));
 
-    Part top;
+    Entity top;
     if (!contentFile.isEmpty()) {
-        Part content = filePart(contentFile, false);
+        Entity content = fileEntity(contentFile, false);
         if (!attached.isEmpty() || !alternativeText.isEmpty() || !alternativeFile.isEmpty()) {
-            Part plain = !alternativeText.isEmpty()   ? textPart(alternativeText)
-                         : !alternativeFile.isEmpty() ? filePart(alternativeFile, false)
-                                                      : textPart(HtmlNotice());
+            Entity plain = !alternativeText.isEmpty()   ? textEntity(alternativeText)
+                           : !alternativeFile.isEmpty() ? fileEntity(alternativeFile, false)
+                                                        : textEntity(HtmlNotice());
             // RFC 2046 5.1.4: the plainest alternative first, the preferred one last.
             top = multipart("alternative", {plain, content}, attached.isEmpty());
             if (!attached.isEmpty()) {
@@ -438,10 +438,10 @@ void MailMessage::prepare()
         }
     } else if (!attached.isEmpty()) {
         if (!mainText.isEmpty())
-            attached.prepend(textPart(mainText));
+            attached.prepend(textEntity(mainText));
         top = multipart("mixed", attached, true);
     } else {
-        top = textPart(mainText);
+        top = textEntity(mainText);
     }
     m_contentHeaders = std::move(top.headers);
     m_body = std::move(top.body);

@@ -335,7 +335,7 @@ TEST_F(MailTest, NonAsciiNamesAndSubjectDecodeToWhatWasGiven)
         EXPECT_LE(line.toString().size(), 78) << qPrintable(line.toString());
 }
 
-TEST_F(MailTest, AsciiNamesWithSpecialsAreQuotedAndLongOnesFolded)
+TEST_F(MailTest, AsciiNamesWithPunctuationAreQuotedAndLongOnesFolded)
 {
     MailMessage message = newMessage();
     message.fromName = QStringLiteral("Tamm, Mari \"Muuk\" (Velkora) \\ 2");

@@ -43,7 +43,7 @@ def address_list(message, name):
     if header is None:
         return []
     try:
-        return [[a.display_name, a.addr_spec] for a in header.addresses]
+        return [[a.display_name, "%s@%s" % (a.username, a.domain)] for a in header.addresses]
     except Exception as e:  # a header the parser could not take apart
         return [["<unparsed: %s>" % e, ""]]
 
