@@ -4,6 +4,7 @@
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "BenchReport.h"
+#include "SmtpSink.h"
 #include "data/ClientListState.h"
 #include "offers/TdmPakkumised.h"
 #include "clients/ClientFilter.h"
@@ -42,11 +44,14 @@
 #include "fb/Statement.h"
 #include "fb/TextCodec.h"
 #include "fb/Transaction.h"
+#include "offers/MailMessage.h"
+#include "offers/SmtpSession.h"
 #include "reference/PhoneNumberSearch.h"
 #include "ui/DataSetModel.h"
 #include "ui/TableReport.h"
 #include "ui/TfQuickSearch.h"
 
+#include <curl/curl.h>
 #include <ibase.h>
 
 namespace {
@@ -1023,6 +1028,120 @@ double isqlMs(const QString &database, const QString &sql)
     return elapsedMs(t);
 }
 
+// The raw side of the mail benchmark: one finished message read from memory.
+struct RawUpload
+{
+    const QByteArray *message;
+    qsizetype position = 0;
+};
+
+size_t readRawUpload(char *buffer, size_t size, size_t count, void *userData)
+{
+    auto *upload = static_cast<RawUpload *>(userData);
+    const size_t chunk = std::min(size * count, static_cast<size_t>(upload->message->size() - upload->position));
+    std::memcpy(buffer, upload->message->constData() + upload->position, chunk);
+    upload->position += static_cast<qsizetype>(chunk);
+    return chunk;
+}
+
+// A mailing of a 1 MB price list to 2,000 recipients (200 with --quick) over one connection to a
+// counting SMTP server on loopback: the message prepared once and its headers made per recipient, sent
+// through SmtpSession, against bare libcurl sending the same finished bytes, built before the clock
+// starts, over one handle. Resident memory is read around our run: the shared body must not be copied
+// per recipient.
+void benchSmtp(bool quick, const QString &folder)
+{
+    const int recipients = quick ? 200 : 2000;
+    const QString name = QStringLiteral("smtp_send_%1").arg(recipients);
+    if (!SmtpSink::available()) {
+        std::printf("# %s skipped: %s\n", qPrintable(name), qPrintable(SmtpSink::unavailableReason()));
+        return;
+    }
+    SmtpSink::Options options;
+    options.discard = true;
+    SmtpSink sink(options);
+    if (!sink.isRunning()) {
+        std::printf("# %s skipped: %s\n", qPrintable(name), qPrintable(sink.error()));
+        return;
+    }
+    const QString attachment = folder + QStringLiteral("/Hinnakiri 2026.pdf");
+    {
+        QFile file(attachment);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        QByteArray bytes(1024 * 1024, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char &c : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        file.write(bytes);
+    }
+    auto recipient = [](int i) { return QStringLiteral("klient%1@example.ee").arg(i); };
+    auto recipientName = [](int i) { return QStringLiteral("Klient %1 OÜ").arg(i); };
+
+    offers::MailMessage message;
+    message.fromName = QStringLiteral("Velkora müük");
+    message.fromAddress = QStringLiteral("myyk@velkora.ee");
+    message.subject = QStringLiteral("Hinnapakkumine õäöü");
+    message.mainText = QStringLiteral("Lugupeetud klient,\n\nlisatud on meie hinnakiri.\n");
+    message.attachments << attachment;
+
+    int accepted = 0;
+    double rssBefore = 0, rssPrepared = 0, rssAfter = 0;
+    auto ours = [&] {
+        rssBefore = residentMb();
+        message.prepare();
+        rssPrepared = residentMb();
+        offers::SmtpSession session(sink.hostAndPort(), 30);
+        session.open();
+        accepted = 0;
+        for (int i = 0; i < recipients; ++i) {
+            if (session.send(message, recipientName(i), recipient(i)).outcome == offers::SendResult::Outcome::Accepted)
+                ++accepted;
+        }
+        session.close();
+        rssAfter = residentMb();
+    };
+
+    // The same options that matter for speed as the session's, none of its checks, no progress or
+    // trace callbacks.
+    message.prepare();
+    const QByteArray finished = message.headersFor(recipientName(0), recipient(0)) + message.body();
+    const QByteArray url = "smtp://" + sink.hostAndPort().toLatin1() + "/localhost";
+    int rawAccepted = 0;
+    auto raw = [&] {
+        CURL *curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<myyk@velkora.ee>");
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readRawUpload);
+        rawAccepted = 0;
+        for (int i = 0; i < recipients; ++i) {
+            const QByteArray to = '<' + recipient(i).toLatin1() + '>';
+            curl_slist *rcpt = curl_slist_append(nullptr, to.constData());
+            RawUpload upload{&finished};
+            curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+            curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+            if (curl_easy_perform(curl) == CURLE_OK)
+                ++rawAccepted;
+            curl_slist_free_all(rcpt);
+        }
+        curl_easy_cleanup(curl);
+    };
+
+    const auto [oursMs, rawMs] = bestOfInTurns(2, ours, raw);
+    BenchReport::line(name, oursMs, rawMs,
+                      QStringLiteral("attachment=1MB accepted=%1 raw_accepted=%2").arg(accepted).arg(rawAccepted));
+    std::printf("# %s resident memory: %.1f MB before, +%.1f MB prepared, +%.1f MB over %d sends\n", qPrintable(name),
+                rssBefore, rssPrepared - rssBefore, rssAfter - rssPrepared, recipients);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 // The rights the server holds, as a level-2 agent feels them: a thousand changes of the agent's own
@@ -1239,6 +1358,15 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString path = existing.isEmpty() ? dir.filePath(QStringLiteral("bench.fdb")) : existing;
+    // "--only WORD": only the groups whose name holds the word (quicker when one figure is worked on).
+    const qsizetype only = args.indexOf(QStringLiteral("--only"));
+    const QString wanted = only > 0 ? args.value(only + 1) : QString();
+    auto selected = [&](const char *group) { return wanted.isEmpty() || QLatin1String(group).contains(wanted); };
+    // Sending mail needs no database: measured first, and alone when it is all that was asked for.
+    if (selected("smtp"))
+        benchSmtp(quick, dir.path());
+    if (!wanted.isEmpty() && QStringLiteral("smtp").contains(wanted))
+        return 0;
     try {
         // "--clients-only": the client list and the summary alone, for a register of a million
         // clients (velkora1db create PATH --clients 1000000 --persons 500000) given by --database.
@@ -1278,11 +1406,8 @@ int main(int argc, char *argv[])
         const double rawFetch = isqlMs(path, clientSelect);
         BenchReport::line(QStringLiteral("fetch_all_clients_vs_isql"), oursFetch, rawFetch);
         std::printf("# %lld clients fetched\n", static_cast<long long>(rows));
-        // "--only WORD": only the groups whose name holds the word (quicker when one figure is worked on).
-        const qsizetype only = args.indexOf(QStringLiteral("--only"));
-        const QString wanted = only > 0 ? args.value(only + 1) : QString();
         auto run = [&](const char *group, const std::function<void()> &measure) {
-            if (wanted.isEmpty() || QLatin1String(group).contains(wanted))
+            if (selected(group))
                 measure();
         };
         run("client_list", [&] { benchClientList(path); });
