@@ -314,3 +314,93 @@ TEST_F(RightsTest, TheProgramShowsTheServersRefusalAsItsOwnAndKeepsWhatWasTyped)
 }
 
 } // namespace
+
+TEST_F(RightsTest, AMassOfferAndItsLinesChangeOnlyForItsAgentsAndAConfirmedOfferIsFrozenAtLevelOne)
+{
+    auto admin = [](const QString &sql) {
+        fb::Attachment att = fb::Attachment::attach(TestServer::sysdba(s_database));
+        fb::Transaction tr(att);
+        tr.start();
+        att.executeImmediate(tr, sql);
+        tr.commit();
+    };
+    // Offers: 100 Jaan's, 200 another agent's, 300 Mari's and confirmed, 400 another agent's that Jaan
+    // registered. Each has a line for client 10.
+    const struct
+    {
+        int id;
+        int agent;
+        const char *registrar;
+        const char *confirmed;
+    } offersMade[] = {{100, 2, "null", "N"}, {200, 3, "null", "N"}, {300, 1, "null", "Y"}, {400, 3, "2", "N"}};
+    for (const auto &o : offersMade) {
+        admin(QStringLiteral(
+                  "insert into KONTAKT (KONTAKTID, AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTTOIMUS, "
+                  "KONTAKTIDGRUPP, REGAGENTKOOD) values (%1, %2, null, '2026-12-01', 1, '%3', 0, %4)")
+                  .arg(o.id)
+                  .arg(o.agent)
+                  .arg(QLatin1String(o.confirmed), QLatin1String(o.registrar)));
+        admin(QStringLiteral(
+                  "insert into KONTAKT (KONTAKTID, AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTTOIMUS, "
+                  "KONTAKTIDGRUPP) values (%1, %2, 10, '2026-12-01', 1, 'N', %3)")
+                  .arg(o.id + 1)
+                  .arg(o.agent)
+                  .arg(o.id));
+    }
+
+    // Another agent's offer: no line added, confirmed, cancelled or deleted, the offer not changed.
+    EXPECT_REFUSED("JAAN",
+                   "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTIDGRUPP) "
+                   "values (3, 20, '2026-12-01', 1, 200)",
+                   "Agendil lubatud muuta vaid oma pakkumisi !");
+    EXPECT_REFUSED("JAAN", "update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTIDGRUPP = 200",
+                   "Agendil lubatud muuta vaid oma pakkumisi !");
+    EXPECT_REFUSED("JAAN", "delete from KONTAKT where KONTAKTID = 201", "Agendil lubatud muuta vaid oma pakkumisi !");
+    EXPECT_REFUSED("JAAN", "update KONTAKT set KONTAKTTEEMA = 'minu' where KONTAKTID = 200",
+                   "Agendil lubatud muuta vaid oma pakkumisi !");
+    EXPECT_REFUSED("JAAN", "delete from KONTAKT where KONTAKTID = 200 or KONTAKTIDGRUPP = 200",
+                   "Agendil lubatud muuta vaid oma pakkumisi !");
+    // Level 3 is not enough for another agent's offer; level 4 and up is.
+    EXPECT_REFUSED("TIIU", "update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTIDGRUPP = 200",
+                   "Agendil lubatud muuta vaid oma pakkumisi !");
+    EXPECT_EQ(value("select count(*) from KONTAKT where KONTAKTIDGRUPP = 200 and KONTAKTTOIMUS = 'Y'"),
+              QStringLiteral("0"));
+    EXPECT_LANDS("JUHT", "update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTIDGRUPP = 200");
+
+    // The own offer, and the one Jaan registered: lines added (in the offer's agent's name) and confirmed.
+    EXPECT_LANDS("JAAN", "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTIDGRUPP) "
+                         "values (2, 20, '2026-12-01', 1, 100)");
+    EXPECT_LANDS("JAAN", "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTIDGRUPP) "
+                         "values (3, 20, '2026-12-01', 1, 400)");
+    EXPECT_LANDS("JAAN", "update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTIDGRUPP in (100, 400)");
+    EXPECT_EQ(value("select count(*) from KONTAKT where KONTAKTIDGRUPP in (100, 400) and KONTAKTTOIMUS = 'Y'"),
+              QStringLiteral("4"));
+    // Saving the offer copies its values into the lines.
+    EXPECT_LANDS("JAAN", "update KONTAKT set KONTAKTTEEMA = 'Talv' where KONTAKTID = 100 or KONTAKTIDGRUPP = 100");
+    // A client is on an offer once.
+    EXPECT_FALSE(run("JAAN", "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTIDGRUPP) "
+                             "values (2, 20, '2026-12-01', 1, 100)")
+                     .isEmpty());
+    EXPECT_EQ(value("select count(*) from KONTAKT where KONTAKTIDGRUPP = 100"), QStringLiteral("2"));
+
+    // A confirmed offer at level 1: frozen with its lines, also against cancelling every line at once.
+    EXPECT_REFUSED("MARI",
+                   "insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTIDGRUPP) "
+                   "values (1, 20, '2026-12-01', 1, 300)",
+                   "Kinnitatud pakkumist ei saa enam muuta !");
+    EXPECT_REFUSED("MARI", "update KONTAKT set KONTAKTTOIMUS = 'Y' where KONTAKTIDGRUPP = 300",
+                   "Kinnitatud pakkumist ei saa enam muuta !");
+    EXPECT_REFUSED("MARI", "delete from KONTAKT where KONTAKTID = 301", "Kinnitatud pakkumist ei saa enam muuta !");
+    EXPECT_REFUSED("MARI", "update KONTAKT set KONTAKTTEEMA = 'uus' where KONTAKTID = 300",
+                   "Kinnitatud pakkumist ei saa enam muuta !");
+    EXPECT_EQ(value("select count(*) from KONTAKT where KONTAKTIDGRUPP = 300"), QStringLiteral("1"));
+    // Level 1 takes no confirmation back, on any offer's lines.
+    admin(QStringLiteral("update KONTAKT set AGENTKOOD = 1, KONTAKTTOIMUS = 'N' where KONTAKTID = 300"));
+    admin(QStringLiteral("update KONTAKT set AGENTKOOD = 1, KONTAKTTOIMUS = 'Y' where KONTAKTID = 301"));
+    EXPECT_REFUSED("MARI", "update KONTAKT set KONTAKTTOIMUS = 'N' where KONTAKTIDGRUPP = 300",
+                   "Agendil lubatud muuta kinnitatud kontaktil vaid kommentaari veergu !");
+    EXPECT_EQ(value("select KONTAKTTOIMUS from KONTAKT where KONTAKTID = 301"), QStringLiteral("Y"));
+    // The other cases count contacts: the offers go.
+    admin(QStringLiteral("delete from KONTAKT where KONTAKTIDGRUPP in (100, 200, 300, 400)"));
+    admin(QStringLiteral("delete from KONTAKT where KONTAKTID in (100, 200, 300, 400)"));
+}
