@@ -1,6 +1,7 @@
 // The offers window on the offers' database: the offer with its lines, the lines' filter and
 // commands, and the send dialog as it stands while sending.
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -83,4 +84,34 @@ TEST_F(OffersFixture, TheOffersWindowShowsTheOfferWithItsLinesAndFiltersThem)
     dialog.RemoveFile(0);
     EXPECT_TRUE(dialog.Attachments().isEmpty());
     EXPECT_EQ(dialog.AttachGrid()->rowCount(), 1);
+}
+
+TEST_F(OffersFixture, SendingIsRefusedAtLevelOneAndWithoutTheAgentsAddress)
+{
+    offer(1, 3);
+    line(11, 1, 1);
+    {
+        session.Level = 1;
+        session.AgentCode = 3;
+        connect();
+        TfMassPakkumised window(WindowContext{module.get(), &ui});
+        window.ShowOffer(1);
+        ui.expectMessage(QStringLiteral("Antud toimingu jaoks kasutajanivoo liiga madal !"),
+                         QStringLiteral("Masspakkumise saatmine e-mailiga"));
+        window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->trigger();
+    }
+    session.Level = 2;
+    session.AgentCode = 1;
+    connect();
+    TfMassPakkumised window(WindowContext{module.get(), &ui});
+    window.ShowOffer(1);
+    // Another agent's offer at level 2.
+    ui.expectMessage(QStringLiteral("Agendil lubatud muuta vaid oma pakkumisi !"), QStringLiteral("Masspakkumised"));
+    window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->trigger();
+    // The agent's own offer, but no address to send from.
+    session.AgentCode = 3;
+    ui.expectMessage(QStringLiteral("Viga: Agendi 'Agent Nr 3' e-maili aadress väärtustamata !"),
+                     QStringLiteral("Masspakkumised"));
+    window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->trigger();
+    EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->isChecked());
 }
