@@ -234,6 +234,8 @@ void TdmPakkumised::setUpLines()
         f.setVisible(true);
         f.setDisplayLabel(Translate(s(label)));
     }
+    l.field(QStringLiteral("KLIENDINIMI")).setDisplayWidth(40);
+    l.field(QStringLiteral("KONTAKTISIKNIMI")).setDisplayWidth(30);
     l.field(QStringLiteral("KONTAKTTOIMUS")).setDefaultValue(No);
     // An emptied person name leaves the line without a person.
     l.field(QStringLiteral("KONTAKTISIKNIMI")).onSetText = [](Field &f, const QString &text) {

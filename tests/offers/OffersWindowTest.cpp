@@ -3,8 +3,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +16,9 @@
 #include <QTableWidget>
 
 #include "OffersFixture.h"
+#include "SmtpSink.h"
 #include "data/DataSet.h"
+#include "offers/TdlgLisaKlientPakkumisele.h"
 #include "offers/TdlgMassEMailSMTP.h"
 #include "offers/TfMassPakkumised.h"
 #include "ui/TDBGrid.h"
@@ -114,4 +119,85 @@ TEST_F(OffersFixture, SendingIsRefusedAtLevelOneAndWithoutTheAgentsAddress)
                      QStringLiteral("Masspakkumised"));
     window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->trigger();
     EXPECT_TRUE(window.findChild<QAction *>(QStringLiteral("miSaadaOtse"))->isChecked());
+}
+
+TEST_F(OffersFixture, TheSendDialogStaysResponsiveWhileTheServerIsSilentAndClosesOnlyAfterTheRun)
+{
+    if (!SmtpSink::available())
+        GTEST_SKIP() << SmtpSink::unavailableReason().toStdString();
+    SmtpSink::Options options;
+    options.hangAfter = 1;
+    SmtpSink sink(options);
+    offer(1, 1);
+    line(11, 1, 1);
+    line(12, 1, 2);
+    offers->LocateOffer(1);
+    offers->OpenRecipients();
+    MassEMailInputs in;
+    in.ui = &ui;
+    in.recipients = offers->qPakkumEMailid();
+    in.subject = QStringLiteral("Kevadpakkumine");
+    in.body = QStringLiteral("Tere!");
+    in.confirm = [this](const QList<int> &ids) { return offers->ConfirmSentLines(ids); };
+    TdlgMassEMailSMTP dialog(in, QStringLiteral("Jüri Šõmer"), QStringLiteral("juri@example.ee"), sink.hostAndPort());
+    dialog.setTimeout(3);
+    dialog.show();
+    const QString caption = QStringLiteral("Masspakkumise saatmine e-mailiga");
+    ui.expectQuestion(QStringLiteral("Sobivaid kliente 2 (kokku pakkumise nimekirjas 2)\nKas jätkame ?"), caption,
+                      data::UserInterface::Answer::Yes);
+    dialog.Send();
+    ASSERT_TRUE(sink.waitUntilHanging());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Mid-run: the window answers, shows how far it got, and neither closes nor starts again.
+    EXPECT_TRUE(dialog.isSending());
+    EXPECT_EQ(dialog.lblSentItems()->text(), QStringLiteral("Saadetud 1/2"));
+    EXPECT_FALSE(dialog.bSend()->isEnabled());
+    EXPECT_TRUE(dialog.bCancel()->isEnabled());
+    keepPicture(dialog, "send-dialog-sending.png");
+    dialog.reject();
+    dialog.Send();
+    EXPECT_TRUE(dialog.isVisible());
+    QString error;
+    ui.expectMessageText(caption, &error);
+    ui.expectQuestion(QStringLiteral("Saadetud 1/2\n\nKinnitame ära ?"), caption, data::UserInterface::Answer::Yes);
+    while (dialog.isSending() && t.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(dialog.isSending());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from KONTAKT where KONTAKTIDGRUPP = 1 and KONTAKTTOIMUS = 'Y'")),
+              1);
+}
+
+TEST(AddClientsDialog, ShowsTheRememberedChoicesAndWritesThemBackOnlyOnOk)
+{
+    int choice = 2;
+    bool active = true, email = false, massOffers = true;
+    {
+        TdlgLisaKlientPakkumisele dialog(choice, active, email, massOffers);
+        EXPECT_EQ(dialog.Valik()->checkedId(), 2);
+        EXPECT_TRUE(dialog.cbAktiivsed()->isChecked());
+        EXPECT_FALSE(dialog.cbEMail()->isChecked());
+        dialog.Valik()->button(3)->setChecked(true);
+        dialog.cbEMail()->setChecked(true);
+        dialog.reject();
+    }
+    EXPECT_EQ(choice, 2);
+    EXPECT_FALSE(email);
+    {
+        TdlgLisaKlientPakkumisele dialog(choice, active, email, massOffers);
+        dialog.Valik()->button(3)->setChecked(true);
+        dialog.cbEMail()->setChecked(true);
+        dialog.cbMassPakkumised()->setChecked(false);
+        dialog.accept();
+    }
+    EXPECT_EQ(choice, 3);
+    EXPECT_TRUE(email);
+    EXPECT_FALSE(massOffers);
+    // A remembered choice that the list does not have leaves the first.
+    choice = 7;
+    TdlgLisaKlientPakkumisele dialog(choice, active, email, massOffers);
+    EXPECT_EQ(dialog.Valik()->checkedId(), 0);
 }
