@@ -4,10 +4,10 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-charts-dev libqt6sql6
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6 libxlsxwriter-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libgtest-dev googletest libbenchmark-dev
-  libcurl4-openssl-dev python3-aiosmtpd
+  libcurl4-openssl-dev python3-aiosmtpd python3-openpyxl
   xvfb xauth imagemagick poppler-utils
   dpkg-dev file
 )
