@@ -18,6 +18,8 @@
 #include "reference/TfRiigid.h"
 #include "reference/TfKlassif1.h"
 #include "offers/TfMassPakkumised.h"
+#include "reports/TfAgPalgKoefAru.h"
+#include "reports/TfKontaktidKoond1.h"
 #include "reference/TfKlassif1Gr.h"
 #include "reference/TfOtsiKliTelefon.h"
 #include "reference/TfTooteGrupid.h"
@@ -34,6 +36,8 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
          [](const WindowContext &c) { return new TfPlaneeritudKontaktid(c); }},
         {QStringLiteral("TfKontaktidKoond"), [](const WindowContext &c) { return new TfKontaktidKoond(c); }},
         {QStringLiteral("TfMassPakkumised"), [](const WindowContext &c) { return new TfMassPakkumised(c); }},
+        {QStringLiteral("TfKontaktidKoond1"), [](const WindowContext &c) { return new TfKontaktidKoond1(c); }},
+        {QStringLiteral("TfAgPalgKoefAru"), [](const WindowContext &c) { return new TfAgPalgKoefAru(c); }},
         {QStringLiteral("TfAmetid"), [](const WindowContext &c) { return new TfAmetid(c); }},
         {QStringLiteral("TfKlassif1"), [](const WindowContext &c) { return new TfKlassif1(c); }},
         {QStringLiteral("TfKlassif1Gr"), [](const WindowContext &c) { return new TfKlassif1Gr(c); }},
