@@ -146,7 +146,8 @@ void TfAgPalgKoefAru::DrawChart()
     auto *x = new QBarCategoryAxis();
     x->append(agents);
     auto *y = new QValueAxis();
-    y->setRange(0, 1.1);
+    y->setRange(0, 1.2);
+    y->setTickCount(7);
     y->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

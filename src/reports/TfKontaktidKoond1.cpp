@@ -83,6 +83,21 @@ QString fieldOf(ContactSummary::Column c)
     return QString();
 }
 
+// An axis of whole contacts: small counts tick at every one, larger ones at round steps.
+QValueAxis *countAxis(qint64 most)
+{
+    auto *y = new QValueAxis();
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    if (most <= 10) {
+        y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
+        y->setTickCount(static_cast<int>(std::max<qint64>(most, 1)) + 1);
+    } else {
+        y->setRange(0, static_cast<double>(most));
+        y->applyNiceNumbers();
+    }
+    return y;
+}
+
 } // namespace
 
 TfKontaktidKoond1::TfKontaktidKoond1(const WindowContext &context, QWidget *parent)
@@ -281,9 +296,7 @@ void TfKontaktidKoond1::DrawChart()
         chart->addSeries(line);
         auto *x = new QDateTimeAxis();
         x->setFormat(QStringLiteral("dd.MM"));
-        auto *y = new QValueAxis();
-        y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
-        y->setLabelFormat(QStringLiteral("%d"));
+        auto *y = countAxis(most);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         line->attachAxis(x);
@@ -323,9 +336,7 @@ void TfKontaktidKoond1::DrawChart()
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis();
         x->append(categories);
-        auto *y = new QValueAxis();
-        y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
-        y->setLabelFormat(QStringLiteral("%d"));
+        auto *y = countAxis(most);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
