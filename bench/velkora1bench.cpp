@@ -14,6 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +25,8 @@
 #include "SmtpSink.h"
 #include "data/ClientListState.h"
 #include "offers/TdmPakkumised.h"
+#include "reports/ContactSummary.h"
+#include "reports/PayCoefficients.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
 #include "clients/TdmKlientEdit1.h"
@@ -35,6 +40,7 @@
 #include "data/FilterBuilder.h"
 #include "data/PhoneDigits.h"
 #include "data/SchemaScript.h"
+#include "data/SqlHelpers.h"
 #include "data/Session.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
@@ -1342,6 +1348,146 @@ void benchOffers(const QString &path)
     module.Disconnect();
 }
 
+// The summaries on the register: the contact summary's statements opened and read through a dataset
+// against the engine's own fetch of the same statement; the pay coefficients with their exact figures
+// against the fetch of their statement; the print of 10,000 summary rows into a PDF against the fetch
+// and the same cells painted with a bare QPainter.
+void benchReports(const QString &path, const QString &folder)
+{
+    data::Session session;
+    session.Level = 5;
+    data::TData1 module(nullptr, nullptr, &session);
+    module.Database1Params() = paramsFor(path);
+    module.Connect();
+    fb::Transaction &tr = module.IBTransaction1();
+    data::SqlStatement q(tr);
+    q.setSql(QStringLiteral("select max(KONTAKTKUUP) from KONTAKT"));
+    const QDate last = q.scalar().toDate();
+    if (!last.isValid()) {
+        std::printf("# reports: no contacts, not measured\n");
+        return;
+    }
+    const auto [from, to] = reports::ContactSummary::PreviousMonth(last);
+    auto ourOpen = [&](const QString &sql, qint64 limit) {
+        data::DataSet ds(tr, QStringLiteral("qKoondAru"));
+        ds.setSelectSql(sql);
+        ds.open();
+        if (limit < 0)
+            ds.fetchAll();
+        else
+            ds.fetchMore(static_cast<int>(limit));
+    };
+    auto measure = [&](const char *name, const reports::ContactSummary::Parameters &p, qint64 limit) {
+        const QString sql = reports::ContactSummary::Build(p).sql;
+        engineFetch(tr, sql, limit); // the pages read once for both
+        const auto [ours, raw] = bestOfInTurns(
+            3, [&] { ourOpen(sql, limit); }, [&] { engineFetch(tr, sql, limit); });
+        BenchReport::line(QString::fromLatin1(name), ours, raw);
+    };
+    reports::ContactSummary::Parameters month;
+    month.from = from;
+    month.to = to;
+    measure("contact_summary_default_month", month, -1);
+    reports::ContactSummary::Parameters all;
+    all.levels[0] = reports::ContactSummary::Column::Agent;
+    all.levels[1] = reports::ContactSummary::Column::ContactType;
+    all.levels[2] = reports::ContactSummary::Column::Date;
+    all.levels[3] = reports::ContactSummary::Column::Product;
+    measure("contact_summary_4levels_all", all, -1);
+    {
+        // The names as the database computes them for each contact (a query per contact and name),
+        // against the same names by joins, which the summary uses.
+        const QString computed = reports::ContactSummary::Build(all, reports::ContactSummary::Names::Computed).sql;
+        const QString joined = reports::ContactSummary::Build(all).sql;
+        const auto [sub, join] = bestOfInTurns(
+            1, [&] { engineFetch(tr, computed); }, [&] { engineFetch(tr, joined); });
+        BenchReport::line(QStringLiteral("contact_summary_4levels_all_computed_names_vs_joins"), sub, join);
+    }
+    reports::ContactSummary::Parameters details = month;
+    details.details = true;
+    measure("contact_summary_details_month_first_100", details, 100);
+    measure("contact_summary_details_month_all", details, -1);
+
+    // The pay coefficients of the month: the statement with its dates written in, fetched raw.
+    const QString paySql = reports::PayCoefficients::Sql();
+    QString payRaw = paySql;
+    payRaw.replace(QStringLiteral(":PERALGUS"), data::SqlDateLiteral(from))
+        .replace(QStringLiteral(":PERLOPP"), data::SqlDateLiteral(to))
+        .replace(QStringLiteral(":AINULTTOIMUNUD"), QStringLiteral("0"))
+        .replace(QStringLiteral(":P_AGENTKOOD"), QStringLiteral("0"))
+        .replace(QStringLiteral(":ARVESTAAGENTI"), QStringLiteral("0"));
+    engineFetch(tr, payRaw);
+    const auto [payOurs, payRawMs] = bestOfInTurns(
+        3,
+        [&] {
+            data::DataSet ds(tr, QStringLiteral("qKoondAru"));
+            ds.setSelectSql(paySql);
+            reports::PayCoefficients::DefineFields(ds);
+            reports::PayCoefficients::SetParameters(ds, from, to, 0, false);
+            ds.open();
+            ds.fetchAll();
+            for (int r = 0; r < ds.fetchedCount(); ++r)
+                ds.valueAt(r, ds.field(QStringLiteral("KORRIGPALK")).index());
+        },
+        [&] { engineFetch(tr, payRaw); });
+    BenchReport::line(QStringLiteral("pay_coefficients_month"), payOurs, payRawMs);
+
+    // 10,000 contacts listed one by one: the latest days that hold them.
+    q.setSql(QStringLiteral("select KONTAKTKUUP from KONTAKT order by KONTAKTKUUP desc rows 10000 to 10000"));
+    reports::ContactSummary::Parameters tenK;
+    tenK.from = q.scalar().toDate();
+    tenK.to = last;
+    tenK.details = true;
+    tenK.subtotals[0] = true;
+    const reports::ContactSummary::Statement st = reports::ContactSummary::Build(tenK);
+    const QString pdf = folder + QStringLiteral("/summary.pdf");
+    const QString rawPdf = folder + QStringLiteral("/summary-raw.pdf");
+    int pages = 0;
+    qint64 rows = 0;
+    const auto [printOurs, printRaw] = bestOfInTurns(
+        1,
+        [&] {
+            data::DataSet ds(tr, QStringLiteral("qKoondAru"));
+            ds.setSelectSql(st.sql);
+            TableReport::Options o;
+            o.title = QStringLiteral("Kontaktide koond");
+            o.subtitle = st.subtitle;
+            o.groups = st.groups;
+            o.sums = st.sums;
+            o.grandTotal = st.grandTotal;
+            TableReport report(ds, o);
+            report.build();
+            report.writePdf(pdf);
+            pages = report.pageCount();
+        },
+        [&] {
+            fb::Statement s(tr, st.sql);
+            s.execute();
+            QPdfWriter writer(rawPdf);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setResolution(96);
+            QPainter painter(&writer);
+            const int columns = s.columnCount();
+            const int width = 720 / std::max(1, columns);
+            int y = 40;
+            rows = 0;
+            while (s.fetch()) {
+                for (int c = 0; c < columns; ++c)
+                    painter.drawText(QRect(20 + c * width, y, width - 4, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                                     s.getString(c));
+                y += 17;
+                if (y > 1060) {
+                    writer.newPage();
+                    y = 40;
+                }
+                ++rows;
+            }
+        });
+    BenchReport::line(QStringLiteral("print_contact_summary_pdf_10k"), printOurs, printRaw,
+                      QStringLiteral("rows=%1 pages=%2").arg(rows).arg(pages));
+    module.Disconnect();
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1422,6 +1568,7 @@ int main(int argc, char *argv[])
         run("register_contact", [&] { benchRegisterContact(path); });
         run("rights", [&] { benchRights(path); });
         run("offers", [&] { benchOffers(path); });
+        run("reports", [&] { benchReports(path, dir.path()); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;

@@ -45,7 +45,10 @@ public:
         bool grandTotal = false;
     };
 
-    static Statement Build(const Parameters &p);
+    // The names beside the codes come by joins; the database's computed names, read by a query for
+    // every contact, give the same rows and are kept to show that they do.
+    enum class Names { Joined, Computed };
+    static Statement Build(const Parameters &p, Names names = Names::Joined);
     // The previous calendar month of a day: the report's default period.
     static std::pair<QDate, QDate> PreviousMonth(const QDate &today);
 };

@@ -117,7 +117,7 @@ TEST_F(ContactSummaryTest, OneColumnChosenOnTwoLevelsIsUsedOnceWithTheFirstLevel
     EXPECT_EQ(rowsOf(r, {"AGENTNIMI", "KONTAKTYHIKUID", "KONTAKTE", "TEGELIK_KESTUS"}),
               (QStringList{"Anu Aas|120|3|135", "Berit Bee|20|1|20"}));
     EXPECT_TRUE(statement.groups.isEmpty());
-    EXPECT_EQ(statement.sql.count(QStringLiteral("AgentNimi")), 3); // select, group by, order by
+    EXPECT_EQ(statement.sql.count(QStringLiteral(" AS AgentNimi")), 1);
 }
 
 TEST_F(ContactSummaryTest, DetailsListEachContactInGroupOrderWithItsOwnMinutes)
@@ -137,7 +137,7 @@ TEST_F(ContactSummaryTest, DetailsListEachContactInGroupOrderWithItsOwnMinutes)
     EXPECT_EQ(rowsOf(byDate, {"KONTAKTKUUP", "AGENTNIMI"}),
               (QStringList{"2026-11-02|Anu Aas", "2026-11-03|Anu Aas", "2026-11-05|Anu Aas", "2026-11-06|Berit Bee",
                            "2026-11-30|Berit Bee"}));
-    EXPECT_EQ(statement.sql.section(QLatin1Char('\n'), 1, 1).count(QStringLiteral("KontaktKuup")), 1);
+    EXPECT_EQ(statement.sql.count(QStringLiteral(" AS KontaktKuup")), 1);
 }
 
 TEST_F(ContactSummaryTest, ASubtotalPrintsTheGrandTotalEvenWithoutLoppsummaAndTheSumsAreExact)
@@ -172,6 +172,39 @@ TEST_F(ContactSummaryTest, OnlyAnEndGivesContactsUpToItAndTheSubtitleSaysSo)
     data::DataSet &r = run(p);
     EXPECT_EQ(rowsOf(r, {"AGENTNIMI", "KONTAKTYHIKUID", "KONTAKTE", "TEGELIK_KESTUS"}), QStringList{"Anu Aas|10|1|10"});
     EXPECT_EQ(statement.subtitle, QStringLiteral("Kuupäev<=31.10.2026"));
+}
+
+TEST_F(ContactSummaryTest, NamesByJoinsGiveTheSameRowsAsTheNamesTheDatabaseComputes)
+{
+    const QStringList fields = {"AGENTNIMI",       "KLIKOOD",     "KLINIMI",       "KONTAKTLIIKNIMI",
+                                "KONTAKTISIKNIMI", "TOOTEGRNIMI", "TOOTENIMI",     "KONTAKTKUUP",
+                                "KONTAKTYHIKUID",  "KONTAKTE",    "TEGELIK_KESTUS"};
+    auto rows = [&](const ContactSummary::Parameters &p, ContactSummary::Names names) {
+        data::DataSet ds(module->IBTransaction1(), QStringLiteral("qKoondAru"));
+        ds.setSelectSql(ContactSummary::Build(p, names).sql);
+        ds.open();
+        QStringList present;
+        for (const QString &f : fields)
+            if (ds.findField(f))
+                present << f;
+        return rowsOf(ds, present);
+    };
+    ContactSummary::Parameters p;
+    p.levels[0] = C::Agent;
+    p.levels[1] = C::Client;
+    p.levels[2] = C::Person;
+    p.levels[3] = C::Product;
+    for (bool details : {false, true}) {
+        p.details = details;
+        const QStringList joined = rows(p, ContactSummary::Names::Joined);
+        EXPECT_FALSE(joined.isEmpty());
+        EXPECT_EQ(joined, rows(p, ContactSummary::Names::Computed)) << details;
+    }
+    p = november();
+    p.levels[0] = C::ContactType;
+    p.levels[1] = C::Date;
+    p.agent = {1, QStringLiteral("Anu Aas")};
+    EXPECT_EQ(rows(p, ContactSummary::Names::Joined), rows(p, ContactSummary::Names::Computed));
 }
 
 TEST(ContactSummaryPeriod, ThePreviousMonthOfJanuaryIsDecemberOfTheYearBefore)
