@@ -49,12 +49,6 @@ TdmKlientEdit1::~TdmKlientEdit1()
     m_taKlient.reset();
 }
 
-std::function<void(TdmKlientEdit1 &)> &TdmKlientEdit1::CardReport()
-{
-    static std::function<void(TdmKlientEdit1 &)> report;
-    return report;
-}
-
 TdmKlientEdit1 *TdmKlientEdit1::Acquire(data::TData1 &data, QObject *card)
 {
     TdmKlientEdit1 *module = nullptr;
@@ -615,11 +609,10 @@ void TdmKlientEdit1::OpenCurrentProduct()
 void TdmKlientEdit1::PrintCard()
 {
     CheckOwnForCommand();
-    for (DataSet *ds : {m_products.get(), m_classifiers.get(), m_documents.get(), m_agents.get()})
+    // The past contacts too, also when their page was never shown: the printed card lists them.
+    for (DataSet *ds : {m_products.get(), m_classifiers.get(), m_documents.get(), m_agents.get(), m_contacts.get()})
         if (!ds->isActive())
             ds->open();
-    if (CardReport())
-        CardReport()(*this);
 }
 
 void TdmKlientEdit1::SendEMail(bool person, bool attachDocument)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,13 +99,12 @@ public:
     // Commands.
     void RecordContact(bool plannedContactChosen);
     void PlanContact();
+    // Before the card is printed: the own-client check, then every page the printed card shows opened.
     void PrintCard();
     // The current row of pages 1, 2 and 3 opened in its own window; nothing without a row.
     void OpenCurrentPlan();
     void OpenCurrentContact();
     void OpenCurrentProduct();
-    // The printed client card: previewed by the reports when they are there; until then nothing.
-    static std::function<void(TdmKlientEdit1 &)> &CardReport();
     // E-mail and dialling: `person` when a contact person is the addressee (the persons dataset stands
     // on that person).
     void SendEMail(bool person, bool attachDocument);

@@ -22,6 +22,8 @@
 #include "data/UserInterface.h"
 #include "reference/GridColumnOrder.h"
 #include "reference/PickPairName.h"
+#include "reports/TfqrCustomPreview.h"
+#include "reports/TfqrFirmaKaart.h"
 #include "ui/TDBCheckBox.h"
 #include "ui/TDBEditBtn.h"
 #include "ui/TDBGrid.h"
@@ -657,8 +659,14 @@ void TfKlientEdit::bPlaneeriKontaktClick()
 
 void TfKlientEdit::bPrintFirmaKaartClick()
 {
-    if (m_module)
-        m_module->PrintCard();
+    if (!m_module)
+        return;
+    // What is typed but not yet in its field is printed too.
+    UpdateFocusedControl();
+    m_module->PrintCard();
+    TfqrFirmaKaart report(*m_module);
+    report.build();
+    TfqrCustomPreview::Preview(report, ui(), this);
 }
 
 void TfKlientEdit::bSendEMailClick()

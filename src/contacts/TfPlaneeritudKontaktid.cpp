@@ -14,6 +14,8 @@
 #include "data/Translate.h"
 #include "data/UserInterface.h"
 #include "reference/GridColumnOrder.h"
+#include "reports/TfqrCustomPreview.h"
+#include "reports/TfqrPlaneeritudKontaktid.h"
 #include "ui/TDBGrid.h"
 #include "ui/TDynFilterComboBox.h"
 #include "ui/TDynFilterDBCombo.h"
@@ -136,8 +138,6 @@ TfPlaneeritudKontaktid::TfPlaneeritudKontaktid(const WindowContext &context, QWi
     QStringList order;
     for (const auto &[field, caption] : Columns)
         order << QString::fromLatin1(field);
-    setPrintColumns({"JKONTAKTKUUP", "JKONTAKTKELL", "KLIENDINIMI", "KONTAKTISIKNIMI", "JKONTAKTLIIKNIMI",
-                     "JKONTAKTTEEMA", "AADRESS", "TELEFON", "AGENTNIMI"});
     // The panel's filter goes on before the list is read: the plans are read once.
     restorePanel(*plans);
     setDataSet(plans);
@@ -238,7 +238,9 @@ void TfPlaneeritudKontaktid::Print()
     if (!dataSet())
         return;
     ContactListCommands::SortForPrint(*dataSet());
-    PrintList();
+    TfqrPlaneeritudKontaktid report(*dataSet(), FilterDescription());
+    report.build();
+    TfqrCustomPreview::Preview(report, ui(), window());
 }
 
 void TfPlaneeritudKontaktid::SelectClient()

@@ -29,6 +29,7 @@
 #include "data/FilterBuilder.h"
 #include "data/TData1.h"
 #include "data/TdmUserSettings1.h"
+#include "reports/TfqrCustomPreview.h"
 #include "ui/DataSetModel.h"
 #include "ui/DateRange.h"
 #include "ui/TDBGrid.h"
@@ -309,8 +310,13 @@ TEST_F(ContactListWindowsTest, PlannedCommandsHandThePlanToTheMainWindowAndPrint
         enter(list.dfeJKontaktKuup());
         data::ApplyOrder(*list.dataSet(), QStringLiteral("KLIJKONT.JKONTAKTTEEMA"));
         ASSERT_NE(keys(list.DBGrid1(), "JKONTAKTID"), (QList<int>{4, 2, 1, 3}));
-        whenModal<QDialog>([](QDialog *d) { d->reject(); });
+        QString previewed;
+        whenModal<TfqrCustomPreview>([&previewed](TfqrCustomPreview *preview) {
+            previewed = preview->windowTitle();
+            preview->reject();
+        });
         list.findChild<QAction *>("Valjatrukk1")->trigger();
+        EXPECT_EQ(previewed, QStringLiteral("Planeeritud kontaktid"));
         EXPECT_EQ(keys(list.DBGrid1(), "JKONTAKTID"), (QList<int>{4, 2, 1, 3}));
         EXPECT_EQ(data::FilterFor(*list.dataSet()).appliedOrder, QStringLiteral("JKONTAKTKUUP;JKONTAKTKELL"));
 

@@ -1,0 +1,16 @@
+// The printed reports' tests run offscreen, with one application object for the pages, the PDF
+// files and the preview window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "WindowDriver.h"
+
+int main(int argc, char **argv)
+{
+    useOffscreenWindows();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
