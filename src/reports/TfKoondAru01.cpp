@@ -2,6 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QPointer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -47,6 +51,9 @@ TfKoondAru01::TfKoondAru01(const WindowContext &context, QWidget *parent)
     m_print = addOwnCommand("Valjatrukk1", "Väljatrükk", "Alt+P", "bPrint", [this] { Print(); });
     m_save = addOwnCommand("Salvestafaili1", "Salvesta faili", "Alt+E", "bSalvesta", [this] { Export(false); });
     m_copy = addOwnCommand("Kopeerilõikelauale1", "Kopeeri lõikelauale", "", "bKopeeri", [this] { Export(true); });
+    m_chartInPrint = addOwnCommand("Graafikvaljatrukki1", "Graafik väljatrüki viimaseks leheks", "", "", [] {});
+    m_chartInPrint->setCheckable(true);
+    m_chartInPrint->setChecked(true);
     m_print->setToolTip(Translate(QStringLiteral("Tulemuse väljatrükk")));
     m_save->setToolTip(Translate(QStringLiteral("Tulemuse salvestamine tekstifaili")));
     m_copy->setToolTip(Translate(QStringLiteral("Kopeeri tulemus lõikelauale")));
@@ -120,12 +127,30 @@ void TfKoondAru01::Print()
     try {
         PrintTable(m_result.get(), m_title.isEmpty() ? windowTitle() : m_title, {}, true,
                    QApplication::applicationDisplayName(), true, printGroups, printSums, printGrandTotal, m_subtitle,
-                   window());
+                   window(), ChartPage());
     } catch (...) {
         m_grid->setDataSource(m_source.get());
         throw;
     }
     m_grid->setDataSource(m_source.get());
+}
+
+std::function<void(QPainter &, const QRect &)> TfKoondAru01::ChartPage() const
+{
+    QPointer<QChartView> view = m_chartPage->findChild<QChartView *>();
+    if (!view || !m_chartInPrint->isChecked())
+        return {};
+    return [view](QPainter &painter, const QRect &area) {
+        if (!view)
+            return;
+        // The chart drawn afresh at the page's size, not as the screen happened to show it.
+        QChart *chart = view->chart();
+        const QSizeF shown = chart->size();
+        chart->resize(area.size());
+        QGraphicsScene *scene = chart->scene();
+        scene->render(&painter, QRectF(area), chart->geometry());
+        chart->resize(shown);
+    };
 }
 
 void TfKoondAru01::Export(bool toClipboard)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QStringList>
@@ -8,6 +9,8 @@
 
 class QAction;
 class QGridLayout;
+class QPainter;
+class QRect;
 class QTabWidget;
 class TDBGrid;
 
@@ -42,6 +45,10 @@ public:
     virtual void Print();
     // To a file (text, or a spreadsheet when the name ends in .xlsx), or to the clipboard.
     virtual void Export(bool toClipboard);
+    // Paints the chart of the result into a rectangle of a page; empty when there is no chart or
+    // the chart is not wanted in the print.
+    std::function<void(QPainter &, const QRect &)> ChartPage() const;
+    QAction *chartInPrintAction() const { return m_chartInPrint; }
 
 protected:
     // The computation: sets the result's statement and opens it; throws on failure.
@@ -81,6 +88,7 @@ private:
     QAction *m_print;
     QAction *m_save;
     QAction *m_copy;
+    QAction *m_chartInPrint;
     QString m_title;
     QString m_subtitle;
 };

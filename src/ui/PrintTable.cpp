@@ -16,7 +16,8 @@
 
 bool PrintTable(data::DataSet *dataSet, const QString &title, const QStringList &columns, bool modalPreview,
                 const QString &footerText, bool countPages, const QStringList &groups, const QStringList &sums,
-                bool grandTotal, const QString &subtitle, QWidget *parent)
+                bool grandTotal, const QString &subtitle, QWidget *parent,
+                const std::function<void(QPainter &, const QRect &)> &extraPage)
 {
     TableReport::Options o;
     if (!title.isEmpty())
@@ -28,6 +29,7 @@ bool PrintTable(data::DataSet *dataSet, const QString &title, const QStringList 
     o.sums = sums;
     o.grandTotal = grandTotal;
     o.subtitle = subtitle;
+    o.extraPage = extraPage;
     auto report = std::make_shared<TableReport>(*dataSet, o);
     if (!report->isPrintable())
         return false;

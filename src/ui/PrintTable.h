@@ -1,8 +1,12 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace data {
@@ -16,4 +20,4 @@ class DataSet;
 bool PrintTable(data::DataSet *dataSet, const QString &title, const QStringList &columns, bool modalPreview,
                 const QString &footerText, bool countPages, const QStringList &groups = {},
                 const QStringList &sums = {}, bool grandTotal = false, const QString &subtitle = QString(),
-                QWidget *parent = nullptr);
+                QWidget *parent = nullptr, const std::function<void(QPainter &, const QRect &)> &extraPage = {});

@@ -475,7 +475,7 @@ void TableReport::build()
     }
 
     const QString prefix = Translate(QStringLiteral("Leht")) + QLatin1Char(' ');
-    for (int i = 0; i < pageCount(); ++i)
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
         m_pages[i].items.front().text =
             prefix + QString::number(i + 1) +
             (m_options.countPages ? QLatin1Char('/') + QString::number(pageCount()) : QString());
@@ -498,6 +498,11 @@ QStringList TableReport::pageTexts(int i) const
 
 void TableReport::paint(QPainter &painter, int pageIndex) const
 {
+    if (pageIndex >= static_cast<int>(m_pages.size())) {
+        if (m_options.extraPage)
+            m_options.extraPage(painter, QRect(Margin, Margin, pageWidth() - 2 * Margin, pageHeight() - 2 * Margin));
+        return;
+    }
     const Page &p = m_pages.at(pageIndex);
     const QFont fonts[] = {font(FontRole::Normal),       font(FontRole::Title),  font(FontRole::Subtitle),
                            font(FontRole::ColumnHeader), font(FontRole::Detail), font(FontRole::Footer),

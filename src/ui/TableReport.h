@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QDateTime>
@@ -37,6 +38,8 @@ public:
         bool grandTotal = false;
         QString subtitle;
         QDateTime printedAt = QDateTime::currentDateTime();
+        // A last page painted by the caller (a chart) within the margins given to it.
+        std::function<void(QPainter &, const QRect &)> extraPage;
     };
 
     // Report units on A4: 794 x 1123 paper, 10 mm margins.
@@ -105,7 +108,7 @@ public:
 
     // Reads the dataset (opened when closed) and lays out the pages.
     void build();
-    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    int pageCount() const { return static_cast<int>(m_pages.size()) + (m_options.extraPage ? 1 : 0); }
     const Page &page(int i) const { return m_pages.at(i); }
     // The texts of a page from top to bottom, left to right.
     QStringList pageTexts(int i) const;

@@ -7,8 +7,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QTabWidget>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ReportsFixture.h"
@@ -17,6 +20,7 @@
 #include "reports/TfAgPalgKoefAru.h"
 #include "reports/TfKontaktidKoond1.h"
 #include "ui/TDBGrid.h"
+#include "ui/TableReport.h"
 #include "ui/TDynFilterDBCombo.h"
 #include "ui/TEditBtn.h"
 
@@ -60,6 +64,28 @@ TEST_F(ReportsFixture, TheContactSummaryRunsOnEnterEnablesItsCommandsAndDrawsIts
     QApplication::processEvents();
     EXPECT_NE(w.findChild<QChartView *>(QStringLiteral("ChartView1")), nullptr);
     keepPicture(w, "contact-summary-chart.png");
+
+    // The chart as the print's last page, in the PDF that "Salvesta" writes.
+    ASSERT_TRUE(static_cast<bool>(w.ChartPage()));
+    TableReport::Options o;
+    o.title = w.reportTitle();
+    o.extraPage = w.ChartPage();
+    TableReport report(*w.qKoondAru(), o);
+    report.build();
+    EXPECT_EQ(report.pageCount(), 2);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("koond.pdf"));
+    ASSERT_TRUE(report.writePdf(pdf));
+    if (const QString folder = qEnvironmentVariable("VELKORA1_SCREENSHOTS"); !folder.isEmpty())
+        QFile::copy(pdf, QDir(folder).filePath(QStringLiteral("contact-summary.pdf")));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString chartPage = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(chartPage.contains(QStringLiteral("Berit Bee"))) << chartPage.toStdString();
+    EXPECT_FALSE(chartPage.contains(QStringLiteral("Leht"))) << chartPage.toStdString();
+    w.chartInPrintAction()->setChecked(false);
+    EXPECT_FALSE(static_cast<bool>(w.ChartPage()));
 
     // A statement the server refuses: the error is shown and no result stays open.
     w.edPerAlgus()->setText(QStringLiteral("31.02.2026x"));
