@@ -122,7 +122,7 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
          "TfAgPalgKoefAru"},
         {"Küsitlused/Koostamine", "Küsimused", "Ksimused1Click", "", false, O::NotYet},
         {"Küsitlused/Koostamine", "Küsitlused", "Ksitlused2Click", "", false, O::NotYet},
-        {"Küsitlused", "Küsimine", "Ksimine1Click", "", false, O::NotYet},
+        {"Küsitlused", "Küsimine", "Ksimine1Click", "", false, O::Window, "TfKysitlemised"},
         {"Küsitlused", "Vastused detailselt", "Vastused1Click", "", false, O::NotYet},
         {"Küsitlused", "Vastuste koond", "Vastustekoondaruanne1Click", "", false, O::NotYet},
         {"Lisad", "Telefoninumbri otsing", "Telefoninumbriotsing1Click", "", false, O::Window, "TfOtsiKliTelefon"},

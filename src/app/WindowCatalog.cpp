@@ -19,6 +19,7 @@
 #include "reference/TfKlassif1.h"
 #include "offers/TfMassPakkumised.h"
 #include "reports/TfAgPalgKoefAru.h"
+#include "surveys/TfKysitlemised.h"
 #include "reports/TfKontaktidKoond1.h"
 #include "reference/TfKlassif1Gr.h"
 #include "reference/TfOtsiKliTelefon.h"
@@ -38,6 +39,7 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
         {QStringLiteral("TfMassPakkumised"), [](const WindowContext &c) { return new TfMassPakkumised(c); }},
         {QStringLiteral("TfKontaktidKoond1"), [](const WindowContext &c) { return new TfKontaktidKoond1(c); }},
         {QStringLiteral("TfAgPalgKoefAru"), [](const WindowContext &c) { return new TfAgPalgKoefAru(c); }},
+        {QStringLiteral("TfKysitlemised"), [](const WindowContext &c) { return new TfKysitlemised(c); }},
         {QStringLiteral("TfAmetid"), [](const WindowContext &c) { return new TfAmetid(c); }},
         {QStringLiteral("TfKlassif1"), [](const WindowContext &c) { return new TfKlassif1(c); }},
         {QStringLiteral("TfKlassif1Gr"), [](const WindowContext &c) { return new TfKlassif1Gr(c); }},

@@ -118,6 +118,11 @@ TfMassPakkumised::TfMassPakkumised(const WindowContext &context, QWidget *parent
 
 TfMassPakkumised::~TfMassPakkumised()
 {
+    // The grids and edits go after the module that holds their datasets: they let go first.
+    if (m_linesGrid)
+        m_linesGrid->setDataSource(nullptr);
+    DBGrid2()->setDataSource(nullptr);
+    DataSource1()->setDataSet(nullptr);
     if (m_module)
         m_module->Close();
 }

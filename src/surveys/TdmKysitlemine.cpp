@@ -97,7 +97,7 @@ TdmKysitlemine::TdmKysitlemine(data::TData1 &data, QObject *parent)
     q.defineField(QStringLiteral("KYSIMUSNIMI")).setDisplayWidth(40);
     Field &type = q.defineField(QStringLiteral("VASTUSETYYP"), fb::FieldKind::Text, Field::Kind::Calculated);
     type.setDisplayLabel(tr8("VastuseTüüp"));
-    type.setDisplayWidth(16);
+    type.setDisplayWidth(19);
     Field &answer = q.defineField(QStringLiteral("VASTUS"), fb::FieldKind::Text, Field::Kind::Calculated);
     answer.setDisplayLabel(tr8("Vastus"));
     answer.setDisplayWidth(30);
