@@ -27,6 +27,7 @@
 #include "offers/TdmPakkumised.h"
 #include "reports/ContactSummary.h"
 #include "reports/PayCoefficients.h"
+#include "surveys/TdmKysitlemine.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
 #include "clients/TdmKlientEdit1.h"
@@ -1488,6 +1489,79 @@ void benchReports(const QString &path, const QString &folder)
     module.Disconnect();
 }
 
+// Interviewing on a register of 20,000 assignments of a survey of ten questions (made here once): the
+// first 100 open interviews through the module against the engine's fetch of the same statement, and
+// saving an answer (the procedure, the commit, the question list read again) against the same three
+// steps run raw.
+void benchInterviews(const QString &path)
+{
+    data::Session session;
+    session.Level = 5;
+    data::TData1 module(nullptr, nullptr, &session);
+    module.Database1Params() = paramsFor(path);
+    module.Connect();
+    fb::Transaction &tr = module.IBTransaction1();
+    data::SqlStatement q(tr);
+    q.setSql(QStringLiteral("select first 1 KYSITLUSID from KYSITLUS where KYSITLUSNIMI = 'Mõõtmise küsitlus'"));
+    int survey = q.scalar().toInt();
+    if (survey <= 0) {
+        q.setSql(
+            QStringLiteral("execute block as declare s integer; declare q integer; declare i integer = 0; begin "
+                           "s = gen_id(KYSITLUS_KYSITLUSID_GEN, 1); "
+                           "insert into KYSITLUS (KYSITLUSID, KYSITLUSNIMI) values (:s, 'Mõõtmise küsitlus'); "
+                           "while (i < 10) do begin q = gen_id(KYSIMUS_KYSIMUSID_GEN, 1); "
+                           "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (:q, 'Küsimus ' || :i, "
+                           "mod(:i, 5)); insert into KYSIKYSI (KYSITLUSID, KYSIMUSID) values (:s, :q); i = i + 1; end "
+                           "insert into KYSITLKL (KYSITLUSID, KLIKOOD, KYSITLUSTEHTUD) select first 20000 :s, KLIKOOD, "
+                           "'N' from KLIENTK order by KLIKOOD; end"));
+        q.exec();
+        tr.commitRetaining();
+        q.setSql(QStringLiteral("select first 1 KYSITLUSID from KYSITLUS where KYSITLUSNIMI = 'Mõõtmise küsitlus'"));
+        survey = q.scalar().toInt();
+    }
+    surveys::TdmKysitlemine interview(module);
+    const QString listSql = interview.taKlientKysimine()->selectSql();
+    engineFetch(tr, listSql, 100);
+    const auto [listOurs, listRaw] = bestOfInTurns(
+        3,
+        [&] {
+            interview.Close();
+            interview.Open();
+            interview.taKlientKysimine()->fetchMore(100);
+        },
+        [&] { engineFetch(tr, listSql, 100); });
+    BenchReport::line(QStringLiteral("interview_list_first_100"), listOurs, listRaw);
+
+    interview.Open();
+    interview.taKlientKysimine()->first();
+    data::DataSet &questions = *interview.taKysKlientKysimus();
+    questions.locate(QStringLiteral("KVASTUSTYYP"), 0); // a question answered in words
+    const int client = static_cast<int>(interview.taKlientKysimine()->field(QStringLiteral("KLIKOOD")).asInt());
+    const int question = static_cast<int>(questions.field(QStringLiteral("KYSIMUSID")).asInt());
+    QString questionsRaw = questions.selectSql();
+    questionsRaw.replace(QStringLiteral(":KliKood"), QString::number(client))
+        .replace(QStringLiteral(":KysitlusID"), QString::number(survey));
+    int round = 0;
+    const auto [saveOurs, saveRaw] = bestOfInTurns(
+        5, [&] { interview.SaveAnswer(QStringLiteral("vastus %1").arg(++round), QString()); },
+        [&] {
+            data::SqlStatement p(tr);
+            p.setSql(
+                QStringLiteral("EXECUTE PROCEDURE KVASTUS_APPENDUPDATE (%1, %2, %3, 0, current_date, 0, 'toores %4', "
+                               "null, null, null, null, null, 0)")
+                    .arg(survey)
+                    .arg(question)
+                    .arg(client)
+                    .arg(++round));
+            p.exec();
+            tr.commitRetaining();
+            engineFetch(tr, questionsRaw);
+        });
+    BenchReport::line(QStringLiteral("interview_save_answer"), saveOurs, saveRaw);
+    interview.Close();
+    module.Disconnect();
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1569,6 +1643,7 @@ int main(int argc, char *argv[])
         run("rights", [&] { benchRights(path); });
         run("offers", [&] { benchOffers(path); });
         run("reports", [&] { benchReports(path, dir.path()); });
+        run("interviews", [&] { benchInterviews(path); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;
