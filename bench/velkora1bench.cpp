@@ -1505,7 +1505,9 @@ void benchInterviews(const QString &path)
     q.setSql(QStringLiteral("select first 1 KYSITLUSID from KYSITLUS where KYSITLUSNIMI = 'Mõõtmise küsitlus'"));
     int survey = q.scalar().toInt();
     if (survey <= 0) {
-        q.setSql(
+        // Run as it stands: the block's own variables are no parameters of ours.
+        module.Database1().executeImmediate(
+            tr,
             QStringLiteral("execute block as declare s integer; declare q integer; declare i integer = 0; begin "
                            "s = gen_id(KYSITLUS_KYSITLUSID_GEN, 1); "
                            "insert into KYSITLUS (KYSITLUSID, KYSITLUSNIMI) values (:s, 'Mõõtmise küsitlus'); "
@@ -1514,7 +1516,6 @@ void benchInterviews(const QString &path)
                            "mod(:i, 5)); insert into KYSIKYSI (KYSITLUSID, KYSIMUSID) values (:s, :q); i = i + 1; end "
                            "insert into KYSITLKL (KYSITLUSID, KLIKOOD, KYSITLUSTEHTUD) select first 20000 :s, KLIKOOD, "
                            "'N' from KLIENTK order by KLIKOOD; end"));
-        q.exec();
         tr.commitRetaining();
         q.setSql(QStringLiteral("select first 1 KYSITLUSID from KYSITLUS where KYSITLUSNIMI = 'Mõõtmise küsitlus'"));
         survey = q.scalar().toInt();
