@@ -28,6 +28,7 @@
 #include "reports/ContactSummary.h"
 #include "reports/PayCoefficients.h"
 #include "surveys/TdmKysitlemine.h"
+#include "surveys/TdmVastused.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
 #include "clients/TdmKlientEdit1.h"
@@ -1563,6 +1564,159 @@ void benchInterviews(const QString &path)
     module.Disconnect();
 }
 
+// Answers of 20,000 clients to ten questions of every type, each client in one of two surveys:
+// about 200,000 answers, written once into the bench database (a run after that finds them).
+void fillAnswers(fb::Transaction &tr)
+{
+    data::SqlStatement q(tr);
+    // The index the summary over all surveys probes by; the same as the upgrade script makes.
+    q.setSql(QStringLiteral(
+        "EXECUTE BLOCK AS BEGIN IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = "
+        "'IX_KVASTUS_KYSIMUS_KLIENT')) THEN EXECUTE STATEMENT 'CREATE INDEX IX_KVASTUS_KYSIMUS_KLIENT ON KVASTUS "
+        "(KYSIMUSID, KLIKOOD)'; END"));
+    fb::Statement index(tr, q.sql());
+    index.execute();
+    tr.commitRetaining();
+    q.setSql(QStringLiteral("select count(*) from KYSITLUS where KYSITLUSID = 901"));
+    if (q.scalar().toInt() > 0)
+        return;
+    QElapsedTimer t;
+    t.start();
+    const char *const setUp[] = {
+        "insert into KYSITLUS (KYSITLUSID, KYSITLUSNIMI) values (901, 'Pingi kevad')",
+        "insert into KYSITLUS (KYSITLUSID, KYSITLUSNIMI) values (902, 'Pingi sügis')",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9001, 'Pink: rahul?', 1)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9002, 'Pink: töötajaid', 2)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9003, 'Pink: käive', 3)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9004, 'Pink: asutatud', 4)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9005, 'Pink: tarnija', 5)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9006, 'Pink: tooted', 6)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9007, 'Pink: märkused', 0)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9008, 'Pink: soovitaks?', 1)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9009, 'Pink: kanal', 5)",
+        "insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (9010, 'Pink: autosid', 2)",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9005, 90050, 'Alfa')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9005, 90051, 'Beeta')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9005, 90052, 'Gamma')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9005, 90053, 'Delta')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9006, 90060, 'Aknad')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9006, 90061, 'Uksed')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9006, 90062, 'Katused')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9009, 90090, 'Telefon')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9009, 90091, 'Veeb')",
+        "insert into KYSVVAR (KYSIMUSID, KVASTUSVARID, KVASTUSVARIANT) values (9009, 90092, 'Messid')",
+        "insert into KYSIKYSI (KYSITLUSID, KYSIMUSID) select 901, KYSIMUSID from KYSIMUS where KYSIMUSID between 9001 "
+        "and 9010",
+        "insert into KYSIKYSI (KYSITLUSID, KYSIMUSID) select 902, KYSIMUSID from KYSIMUS where KYSIMUSID between 9001 "
+        "and 9010",
+    };
+    for (const char *sql : setUp) {
+        q.setSql(QString::fromUtf8(sql));
+        q.exec();
+    }
+    q.setSql(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE k INTEGER; DECLARE s INTEGER; DECLARE n INTEGER = 0; DECLARE d DATE; BEGIN "
+        "FOR SELECT FIRST 20000 KLIKOOD FROM KLIENTK ORDER BY KLIKOOD INTO :k DO BEGIN "
+        "n = n + 1; s = 901 + MOD(n, 2); d = DATEADD(MOD(n, 365) DAY TO DATE '2026-01-01'); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, JAHEIVASTUS) "
+        "VALUES (:s, 9001, :k, 0, 1, :d, IIF(MOD(:n, 3) = 0, 0, 1)); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, INTEGERVASTUS) "
+        "VALUES (:s, 9002, :k, 0, 2, :d, MOD(:n * 7, 100)); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, FLOATVASTUS) "
+        "VALUES (:s, 9003, :k, 0, 3, :d, MOD(:n, 1000) / 4.0); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, KUUPVASTUS) "
+        "VALUES (:s, 9004, :k, 0, 4, :d, DATEADD(-MOD(:n, 9000) DAY TO DATE '2020-01-01')); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP) "
+        "VALUES (:s, 9005, :k, 90050 + MOD(:n, 4), 5, :d); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP) "
+        "VALUES (:s, 9006, :k, 90060 + MOD(:n, 3), 6, :d); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, TEXTVASTUS) "
+        "VALUES (:s, 9007, :k, 0, 0, :d, 'Märkus ' || :n); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, JAHEIVASTUS) "
+        "VALUES (:s, 9008, :k, 0, 1, :d, MOD(:n, 2)); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP) "
+        "VALUES (:s, 9009, :k, 90090 + MOD(:n, 3), 5, :d); "
+        "INSERT INTO KVASTUS (KYSITLUSID, KYSIMUSID, KLIKOOD, KVASTUSVARID, KVASTUSTYYP, VASTUSKUUP, INTEGERVASTUS) "
+        "VALUES (:s, 9010, :k, 0, 2, :d, MOD(:n, 5)); "
+        "END END"));
+    // Straight to the engine: the block's own variables are not parameters of the statement.
+    fb::Statement block(tr, q.sql());
+    block.execute();
+    tr.commitRetaining();
+    q.setSql(QStringLiteral("select count(*) from KVASTUS where KYSIMUSID between 9001 and 9010"));
+    std::printf("# answers: %d written in %.0f ms\n", q.scalar().toInt(), elapsedMs(t));
+}
+
+// The answer summary and the answers list through their data module, against the engine's own
+// fetch of the same statements (the values the module binds written in).
+void benchAnswers(const QString &path)
+{
+    data::Session session;
+    session.Level = 5;
+    data::TData1 module(nullptr, nullptr, &session);
+    module.Database1Params() = paramsFor(path);
+    module.Connect();
+    fb::Transaction &tr = module.IBTransaction1();
+    fillAnswers(tr);
+    surveys::TdmVastused answers(module);
+    const int runs = 5;
+    auto measure = [&](const char *name, const surveys::TdmVastused::SummaryRequest &r) {
+        const surveys::TdmVastused::SummaryStatement st = answers.BuildSummary(r);
+        const QString raw = surveys::TdmVastused::WithValues(st);
+        engineFetch(tr, raw); // the pages read once for both
+        qint64 total = 0;
+        const auto [ours, engine] = bestOfInTurns(
+            runs,
+            [&] {
+                data::DataSet result(tr, QStringLiteral("qKoondAru"));
+                total = surveys::TdmVastused::OpenSummary(result, st);
+            },
+            [&] { engineFetch(tr, raw); });
+        BenchReport::line(
+            QString::fromLatin1(name), ours, engine,
+            QStringLiteral("%1=%2").arg(st.clients ? QStringLiteral("clients") : QStringLiteral("answers")).arg(total));
+    };
+    auto cond = [](int question, const char *op = "=", const char *value = "") {
+        surveys::TdmVastused::Condition c;
+        c.questionId = question;
+        c.op = QString::fromLatin1(op);
+        c.value = QString::fromUtf8(value);
+        return c;
+    };
+    surveys::TdmVastused::SummaryRequest count;
+    count.rows[0] = cond(9005);
+    measure("answer_summary_count", count);
+    surveys::TdmVastused::SummaryRequest three;
+    three.clients = true;
+    three.rows[0] = cond(9001, "=", "1");
+    three.rows[1] = cond(9005, "=", "90051");
+    three.rows[2] = cond(9002, ">=", "50");
+    measure("answer_summary_clients_3cond", three);
+    three.surveyId = 902;
+    measure("answer_summary_clients_3cond_survey", three);
+
+    // The first hundred answers of one question whose value is at least 50, in one survey.
+    surveys::TdmVastused::ListFilter f;
+    f.surveyId = QStringLiteral("901");
+    f.questionId = QStringLiteral("9002");
+    f.answerOperator = QStringLiteral(">=");
+    f.answer = QStringLiteral("50");
+    answers.ApplyListFilter(f);
+    data::DataSet &list = *answers.taKysKliVastus();
+    const QString listSql = QString(list.selectSql()).replace(QStringLiteral(":KYSVASTUS1"), QStringLiteral("50"));
+    engineFetch(tr, listSql, 100);
+    const auto [ours, engine] = bestOfInTurns(
+        runs,
+        [&] {
+            list.close();
+            list.open();
+            list.fetchMore(100 - list.fetchedCount());
+        },
+        [&] { engineFetch(tr, listSql, 100); });
+    BenchReport::line(QStringLiteral("answers_list_first_100"), ours, engine,
+                      QStringLiteral("fetched=%1").arg(list.fetchedCount()));
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1645,6 +1799,7 @@ int main(int argc, char *argv[])
         run("offers", [&] { benchOffers(path); });
         run("reports", [&] { benchReports(path, dir.path()); });
         run("interviews", [&] { benchInterviews(path); });
+        run("answers", [&] { benchAnswers(path); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;

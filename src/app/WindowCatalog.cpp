@@ -25,6 +25,8 @@
 #include "reference/TfOtsiKliTelefon.h"
 #include "reference/TfTooteGrupid.h"
 #include "reference/TfTooted.h"
+#include "surveys/TfKysVastusKoond.h"
+#include "surveys/TfKysitlusteVastused.h"
 #include "ui/TfChildBtnBarForm01.h"
 
 QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
@@ -54,6 +56,8 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
         {QStringLiteral("TfLinnadVallad"), [](const WindowContext &c) { return new TfLinnadVallad(c); }},
         {QStringLiteral("TfTooteGrupid"), [](const WindowContext &c) { return new TfTooteGrupid(c); }},
         {QStringLiteral("TfTooted"), [](const WindowContext &c) { return new TfTooted(c); }},
+        {QStringLiteral("TfKysitlusteVastused"), [](const WindowContext &c) { return new TfKysitlusteVastused(c); }},
+        {QStringLiteral("TfKysVastusKoond"), [](const WindowContext &c) { return new TfKysVastusKoond(c); }},
     };
     const auto it = windows.find(className);
     return it == windows.end() ? nullptr : it->second(context);

@@ -47,6 +47,10 @@ BEGIN
                       GROUP BY k.KONTAKTIDGRUPP, k.KLIKOOD HAVING COUNT(*) > 1)) THEN
     EXECUTE STATEMENT 'CREATE UNIQUE INDEX UX_KONTAKT_PAKKUMISE_KLIENT ON KONTAKT COMPUTED BY '
       || '(CASE WHEN KONTAKTIDGRUPP > 0 THEN CAST(KONTAKTIDGRUPP AS BIGINT) * 4294967296 + KLIKOOD END)';
+  -- The answer summary over all surveys narrows the clients of one question by those of the next:
+  -- each is a probe by question and client, which the key (led by the survey) cannot serve.
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = 'IX_KVASTUS_KYSIMUS_KLIENT')) THEN
+    EXECUTE STATEMENT 'CREATE INDEX IX_KVASTUS_KYSIMUS_KLIENT ON KVASTUS (KYSIMUSID, KLIKOOD)';
 END^
 SET TERM ; ^
 
