@@ -197,6 +197,9 @@ void TdmPakkumised::setUpOffers()
     });
     o.afterClose.push_back([this](DataSet &) { m_lines->close(); });
     m_offersSource = std::make_unique<data::DataSource>(m_offers.get());
+    // Under the session's conditions from the first opening (an agent's own offers).
+    o.setFiltered(true);
+    data::FilterFor(o);
 
     if (DataSet *types = m_data.dataSet(QStringLiteral("taMassKontaktiLiigid")))
         m_data.SetLookupList(o, QStringLiteral("KONTAKTLIIKNIMI"), *types);

@@ -77,6 +77,8 @@ TdmKysitlemine::TdmKysitlemine(data::TData1 &data, QObject *parent)
     // the program.
     a.afterPost.push_back([this](DataSet &d) { m_data.SaveChangesAfterPost(d); });
     a.setFiltered(true);
+    // Under the session's conditions from the first opening (the agent's own open interviews).
+    data::FilterFor(a);
     m_assignmentsSource = std::make_unique<data::DataSource>(m_assignments.get());
 
     m_questions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysKlientKysimus"));

@@ -140,3 +140,16 @@ TEST_F(InterviewDataTest, TheClientOnTheLine)
     EXPECT_EQ(c.person, QStringLiteral("Mari Maasikas"));
     EXPECT_EQ(c.phone, QStringLiteral("5551111"));
 }
+
+TEST_F(SurveysFixture, TheOwnAgentPresetAtLogInShowsTheAgentsOwnOpenInterviews)
+{
+    session.DefaultAgentFilter = true;
+    connect();
+    module->SetSessionFilters();
+    run(QStringLiteral("update KYSITLKL set KYSITLUSTEHTUD = 'Y' where KLIKOOD = 2"));
+    TdmKysitlemine interview(*module);
+    interview.Open();
+    // Client 3 is another agent's, client 2's interview is done.
+    EXPECT_EQ(interview.taKlientKysimine()->recordCount(), 1);
+    EXPECT_EQ(interview.taKlientKysimine()->field(QStringLiteral("KLIKOOD")).asInt(), 1);
+}
