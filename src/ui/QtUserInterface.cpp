@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 void QtUserInterface::showMessage(const QString &text, const QString &caption)
@@ -124,6 +125,13 @@ bool QtUserInterface::askSaveFileName(const QString &caption, const QString &fil
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(defaultSuffix);
+    // A name typed without an ending gets the one of the file type chosen, so that choosing
+    // "Excel (*.xlsx)" gives a spreadsheet; a type of any ending keeps the caller's.
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, defaultSuffix](const QString &type) {
+        static const QRegularExpression ending(QStringLiteral("\\(\\*\\.(\\w+)"));
+        const QRegularExpressionMatch m = ending.match(type);
+        dlg.setDefaultSuffix(m.hasMatch() ? m.captured(1) : defaultSuffix);
+    });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     fileName = dlg.selectedFiles().constFirst();

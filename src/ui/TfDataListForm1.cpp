@@ -27,6 +27,7 @@
 #include "data/Translate.h"
 #include "data/UserInterface.h"
 #include "exchange/THDataTxtExport.h"
+#include "exchange/THDataXlsxExport.h"
 
 TfDataListForm1::TfDataListForm1(const WindowContext &context, QWidget *parent)
     : TfChildBtnBarForm01(context, parent), m_source(new data::DataSource(nullptr, this)), m_grid(new TDBGrid(this)),
@@ -244,17 +245,30 @@ void TfDataListForm1::ExportList()
                                 windowTitle() + QStringLiteral(" - ") + Translate(QStringLiteral("Eksporditavate veergude valik")));
     if (columns.exec() != QDialog::Accepted)
         return;
+    QString fileName;
+    if (!m_exportToClipboard) {
+        fileName = QStringLiteral("velkora1export.txt");
+        if (!ui() || !ui()->askSaveFileName(Translate(QStringLiteral("Salvesta")), THDataXlsxExport::SaveFileTypes(),
+                                            QStringLiteral("txt"), fileName))
+            return;
+    }
+    // The type chosen in the save dialog gives the name its ending: a spreadsheet keeps numbers and
+    // dates as numbers and dates.
+    if (THDataXlsxExport::IsSpreadsheetFile(fileName)) {
+        THDataXlsxExport book;
+        book.setSource(ds);
+        book.setDestFileName(fileName);
+        book.setFieldColumns(m_exportColumns);
+        book.setSheetName(windowTitle());
+        data::WaitCursor wait(ui());
+        book.Execute();
+        return;
+    }
     THDataTxtExport exporter;
     exporter.useProgramSettings();
     exporter.setUserInterface(ui());
     exporter.setToClipBoard(m_exportToClipboard);
-    if (!m_exportToClipboard) {
-        QString fileName = QStringLiteral("velkora1export.txt");
-        if (!ui() || !ui()->askSaveFileName(Translate(QStringLiteral("Salvesta")),
-                                            QStringLiteral("*.txt (*.txt);;All Files (*)"), QStringLiteral("txt"), fileName))
-            return;
-        exporter.setDestFileName(fileName);
-    }
+    exporter.setDestFileName(fileName);
     exporter.setSource(ds);
     // The chosen fields themselves, so that two columns of one caption each give their own values.
     exporter.setFieldColumns(m_exportColumns);

@@ -58,7 +58,8 @@ public:
     void UpdateFilter();
     void RefreshData();
     void Sort();
-    // The list to a text file or the clipboard, with the columns the user picks (level 3 and up).
+    // The list to a text file, a spreadsheet or the clipboard, with the columns the user picks
+    // (level 3 and up).
     void ExportList();
     // The list printed with the columns the user picks, the filter in words as its subtitle.
     void PrintList();

@@ -228,9 +228,10 @@ void ScriptedUserInterface::expectSaveFileName(const QString &caption, bool ok, 
     m_expected.push_back(s);
 }
 
-bool ScriptedUserInterface::askSaveFileName(const QString &caption, const QString &, const QString &,
+bool ScriptedUserInterface::askSaveFileName(const QString &caption, const QString &filter, const QString &,
                                             QString &fileName)
 {
+    m_saveFileTypes = filter;
     const Step s = take(Kind::SaveFile, fileName, caption);
     if (s.ok)
         fileName = s.value;

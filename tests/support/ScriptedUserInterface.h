@@ -29,6 +29,8 @@ public:
                          QStringList *shownRows = nullptr, const QString &shownField = QString());
     // The save dialog: OK gives `fileName`; the proposed name is put into `proposed`.
     void expectSaveFileName(const QString &caption, bool ok, const QString &fileName, QString *proposed = nullptr);
+    // The file types the last save dialog offered ("Text (*.txt);;All Files (*)").
+    const QString &lastSaveFileTypes() const { return m_saveFileTypes; }
     // The open dialog: OK gives `fileName`; where it started is put into `startPath`.
     void expectOpenFileName(const QString &caption, bool ok, const QString &fileName, QString *startPath = nullptr);
     // The text last put on the clipboard and how many times it was set.
@@ -110,6 +112,7 @@ private:
     QStringList m_shown;
     int m_wait = 0;
     QString m_clipboard;
+    QString m_saveFileTypes;
     int m_clipboardWrites = 0;
     QList<QPair<QString, QString>> m_dialled;
     QStringList m_documents;

@@ -12,10 +12,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "QtPrinters.h"
 #include "WindowDriver.h"
 #include "ui/QtUserInterface.h"
 
@@ -94,6 +96,34 @@ TEST(QtUserInterfaceTest, InputBoxAndSelectionListHandBackTheChoice)
     EXPECT_TRUE(ui.selectFromList("Vali", {"Esimene", "Teine", "Kolmas"}, index));
     EXPECT_EQ(opened, QStringLiteral("Teine"));
     EXPECT_EQ(index, 2);
+}
+
+// A name typed without an ending takes the ending of the file type chosen in the dialog, so that
+// choosing the spreadsheet type gives a spreadsheet; the other types keep the caller's ending.
+TEST(QtUserInterfaceTest, TheSaveDialogEndsAPlainNameWithTheChosenType)
+{
+    QTemporaryDir dir;
+    QtUserInterface ui;
+    const QString types = QStringLiteral("Tekstifail (*.txt);;Excel (*.xlsx);;Kõik failid (*)");
+    for (const auto &[type, expected] : {std::pair<const char *, const char *>{"Excel (*.xlsx)", "nimekiri.xlsx"},
+                                         {"Tekstifail (*.txt)", "nimekiri.txt"},
+                                         {"Kõik failid (*)", "nimekiri.txt"}}) {
+        // As a person does it: the type picked from the list, the name typed, then Save.
+        whenModal<QFileDialog>([type = QString::fromUtf8(type)](QFileDialog *dlg) {
+            auto *types = dlg->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(types && name);
+            const int i = types->findText(type);
+            types->setCurrentIndex(i);
+            emit types->activated(i);
+            emit types->textActivated(types->itemText(i));
+            name->setText(QStringLiteral("nimekiri"));
+            static_cast<QDialog *>(dlg)->accept();
+        });
+        QString name = dir.filePath(QStringLiteral("velkora1export.txt"));
+        ASSERT_TRUE(ui.askSaveFileName(QStringLiteral("Salvesta"), types, QStringLiteral("txt"), name)) << type;
+        EXPECT_EQ(name, dir.filePath(QString::fromLatin1(expected))) << type;
+    }
 }
 
 TEST(QtUserInterfaceDialTest, DiallerGetsTheNumberAndNameAsArgumentsNeverThroughAShell)
