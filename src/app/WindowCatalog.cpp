@@ -27,6 +27,7 @@
 #include "reference/TfTooted.h"
 #include "surveys/TfKysVastusKoond.h"
 #include "surveys/TfKysitlusteVastused.h"
+#include "reports/TfKliTootedKoond.h"
 #include "ui/TfChildBtnBarForm01.h"
 
 QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
@@ -58,6 +59,7 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
         {QStringLiteral("TfTooted"), [](const WindowContext &c) { return new TfTooted(c); }},
         {QStringLiteral("TfKysitlusteVastused"), [](const WindowContext &c) { return new TfKysitlusteVastused(c); }},
         {QStringLiteral("TfKysVastusKoond"), [](const WindowContext &c) { return new TfKysVastusKoond(c); }},
+        {QStringLiteral("TfKliTootedKoond"), [](const WindowContext &c) { return new TfKliTootedKoond(c); }},
     };
     const auto it = windows.find(className);
     return it == windows.end() ? nullptr : it->second(context);

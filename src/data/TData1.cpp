@@ -462,6 +462,13 @@ void TData1::createDataSets()
                                 "from KLIKISIK order by KONTAKTISIKNIMI");
     // Only the view's columns, also when the agent filter joins KLIAGENT in.
     addClientNameField(make("taKliKontaktIsikudKoond", "select KLIKISIK_KOOND_VIEW.* from KLIKISIK_KOOND_VIEW"));
+    // The products clients use, one row per client product, with the client's name beside it.
+    DataSet &clientProducts = make("taKliToodeKoond", "select KLITOODE.*, KLIENTK.KLINIMI, KLIENTK.KLIOMVORM\n"
+                                                      "from KLITOODE, KLIENTK\n"
+                                                      "where KLIENTK.KLIKOOD=KLITOODE.KLIKOOD\n"
+                                                      "order by TOOTEID\n");
+    addClientNameField(clientProducts);
+    clientProducts.afterOpen.push_back([this](DataSet &) { openLists({"taKliendidL", "taTooteGrupidL"}); });
 
     // Agents and their history.
     // Columns in the order the agents' list shows them.

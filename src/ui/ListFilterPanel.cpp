@@ -78,6 +78,17 @@ void ListFilterPanel::watch(QWidget *control)
     control->installEventFilter(this);
 }
 
+namespace {
+
+// A text edit deletes its own characters; a read-only one (a picked record's name) is cleared whole.
+bool typesItsOwnText(const QWidget *control)
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(control);
+    return edit && !edit->isReadOnly();
+}
+
+} // namespace
+
 bool ListFilterPanel::eventFilter(QObject *watched, QEvent *event)
 {
     auto *control = qobject_cast<QWidget *>(watched);
@@ -92,7 +103,7 @@ bool ListFilterPanel::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
         } else if (plain && (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) &&
-                   !qobject_cast<QLineEdit *>(control) && m_hooks.clear) {
+                   !typesItsOwnText(control) && m_hooks.clear) {
             m_hooks.run([this, control] { m_hooks.clear(control); });
             return true;
         }

@@ -12,7 +12,7 @@ class QWidget;
 
 // The filter panel of a list: the "Filter:" switch with its menu item, the command that applies
 // the conditions, Enter in a filter control applying them and Backspace or Delete clearing a
-// control that is not a text edit. Every window with a filter panel has it from here, so the
+// control that is not an editable text edit. Every window with a filter panel has it from here, so the
 // switch behaves the same everywhere: off, the list still keeps what the session forces.
 class ListFilterPanel : public QObject
 {
@@ -48,7 +48,7 @@ public:
     // Shows all the session allows: the switch goes off and the list is read again.
     void disable();
     // A control of the panel: Enter applies the filter, Backspace and Delete clear it unless it is
-    // a text edit (which deletes its own characters).
+    // an editable text edit (which deletes its own characters).
     void watch(QWidget *control);
 
 protected:
