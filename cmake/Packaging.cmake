@@ -7,6 +7,8 @@ install(TARGETS Sorvel1 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES packaging/velkora1IB.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/velkora1IB.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velkora1ib)
+# GPL-3.0-or-later with the permission to link the Firebird client library, as Debian states it.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velkora1ib)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velkora1ib)
@@ -17,6 +19,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "velkora1IB keeps client companies with their contact persons, products and agents, records and plans \
 contacts, makes offers to many clients and runs telephone surveys. It includes the database tool velkora1db \
 and the installation helper library libSorvel1.so with its front end sorvel1.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -68,6 +68,23 @@ TEST_F(PackageTest, HoldsTheProgramsTheLibraryTheDesktopEntryAndTheReadme)
     EXPECT_TRUE(text.contains(QStringLiteral("\nIcon=velkora1IB\n")));
 }
 
+// The package says its licence where Debian looks for it: GPL-3.0-or-later, with the permission to
+// link the Firebird client library, in the machine-readable form.
+TEST_F(PackageTest, CopyrightFileNamesTheLicenceAndTheFirebirdPermission)
+{
+    QFile copyright(installed(QStringLiteral("share/doc/velkora1ib/copyright")));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(copyright.readAll());
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nFiles: *\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nLicense: GPL-3+ with Firebird-client exception\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("either version 3 of the License, or (at your option) any later")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Additional permission under GNU GPL version 3 section 7")));
+    EXPECT_TRUE(text.contains(QStringLiteral("with the Firebird client library (libfbclient)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+}
+
 TEST_F(PackageTest, DatabaseToolStartsFromTheUnpackedTree)
 {
     const ProcessRun help = run(installed(QStringLiteral(INSTALL_BINDIR "/velkora1db")), {QStringLiteral("--help")});
