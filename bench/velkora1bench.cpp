@@ -47,6 +47,7 @@
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
 #include "exchange/THDataTxtExport.h"
+#include "exchange/THDataXlsxExport.h"
 #include "fb/FbError.h"
 #include "fb/RowStore.h"
 #include "fb/Statement.h"
@@ -54,6 +55,7 @@
 #include "fb/Transaction.h"
 #include "offers/MailMessage.h"
 #include "offers/SmtpSession.h"
+#include "reports/ClientProductFilter.h"
 #include "reference/PhoneNumberSearch.h"
 #include "ui/DataSetModel.h"
 #include "ui/TableReport.h"
@@ -486,6 +488,32 @@ void benchExport(const QString &path, const QString &folder)
         },
         [&] { rawFetch(tr, clients); });
     BenchReport::line(QStringLiteral("export_clients"), ours, raw,
+                      QStringLiteral("rows=%1 bytes=%2").arg(rows).arg(QFileInfo(file).size()));
+}
+
+// The same clients written as a spreadsheet, against fetching them.
+void benchExportSpreadsheet(const QString &path, const QString &folder)
+{
+    const QString clients = QStringLiteral("select KLIENTK.* from KLIENTK order by KLIENTK.KLIKOOD");
+    fb::Attachment att = fb::Attachment::attach(paramsFor(path));
+    fb::Transaction tr(att);
+    tr.start();
+    rawFetch(tr, clients);
+    const QString file = folder + QStringLiteral("/velkora1export.xlsx");
+    qint64 rows = 0;
+    const auto [ours, raw] = bestOfInTurns(
+        3,
+        [&] {
+            data::DataSet ds(tr, QStringLiteral("taKliendid"));
+            ds.setSelectSql(clients);
+            THDataXlsxExport book;
+            book.setSource(&ds);
+            book.setDestFileName(file);
+            book.Execute();
+            rows = ds.fetchedCount();
+        },
+        [&] { rawFetch(tr, clients); });
+    BenchReport::line(QStringLiteral("export_clients_xlsx"), ours, raw,
                       QStringLiteral("rows=%1 bytes=%2").arg(rows).arg(QFileInfo(file).size()));
 }
 
@@ -1717,6 +1745,56 @@ void benchAnswers(const QString &path)
                       QStringLiteral("fetched=%1").arg(list.fetchedCount()));
 }
 
+// The products-on-clients summary as its window opens it: the main data module's dataset with the
+// client's name and form computed for each row, its first 100 rows, against the bare client layer
+// and the engine's own fetch of the same statement, run in turn. Then one agent's products in use
+// from a date on, every row.
+void benchProducts(const QString &path)
+{
+    data::Session session;
+    session.Level = 5;
+    data::TData1 module(nullptr, nullptr, &session);
+    module.Database1Params() = paramsFor(path);
+    module.Connect();
+    fb::Transaction &tr = module.IBTransaction1();
+    data::DataSet &products = *module.dataSet(QStringLiteral("taKliToodeKoond"));
+    reports::ClientProductFilter::Apply(products, {});
+    const QString all = products.selectSql();
+    products.open(); // the look-up lists it opens are open from then on, as in the program
+    const int runs = 7;
+    const Three first = bestOfEach(
+        runs,
+        [&] {
+            products.close();
+            products.open();
+            products.fetchMore(100 - products.fetchedCount());
+        },
+        [&] { layerFetch(tr, all, 100); }, [&] { engineFetch(tr, all, 100); });
+    BenchReport::layered(QStringLiteral("products_on_clients_first_100"), first.ours, first.layer, first.raw,
+                         QStringLiteral("fetched=%1").arg(products.fetchedCount()));
+    std::printf("# products_on_clients plan: %s\n", qPrintable(planOf(tr, all)));
+
+    data::SqlStatement busiest(tr);
+    busiest.setSql(QStringLiteral("select first 1 AGENTKOOD from KLIAGENT group by AGENTKOOD order by count(*) desc"));
+    reports::ClientProductFilterValues own;
+    own.agentCode = busiest.scalar().toString();
+    own.dateFrom = QStringLiteral("01.01.2025");
+    reports::ClientProductFilter::Apply(products, own);
+    const QString agentSql = products.selectSql();
+    const Three agent = bestOfEach(
+        runs,
+        [&] {
+            products.close();
+            products.open();
+            products.fetchAll();
+        },
+        [&] { layerFetch(tr, agentSql); }, [&] { engineFetch(tr, agentSql); });
+    BenchReport::layered(QStringLiteral("products_on_clients_agent_from_date"), agent.ours, agent.layer, agent.raw,
+                         QStringLiteral("rows=%1").arg(products.fetchedCount()));
+    products.close();
+    module.Disconnect();
+}
+
 int main(int argc, char *argv[])
 {
     // The table print measures its texts with fonts, without a screen.
@@ -1800,6 +1878,8 @@ int main(int argc, char *argv[])
         run("reports", [&] { benchReports(path, dir.path()); });
         run("interviews", [&] { benchInterviews(path); });
         run("answers", [&] { benchAnswers(path); });
+        run("products", [&] { benchProducts(path); });
+        run("export_xlsx", [&] { benchExportSpreadsheet(path, dir.path()); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;
