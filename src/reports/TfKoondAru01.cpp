@@ -21,6 +21,7 @@
 #include "data/Translate.h"
 #include "data/UserInterface.h"
 #include "exchange/THDataTxtExport.h"
+#include "exchange/THDataXlsxExport.h"
 #include "ui/PrintTable.h"
 #include "ui/TDBGrid.h"
 #include "ui/TfQuickSearch.h"
@@ -163,18 +164,28 @@ void TfKoondAru01::Export(bool toClipboard)
                               Translate(QStringLiteral("Eksport")));
         return;
     }
+    QString fileName;
+    if (!toClipboard) {
+        fileName = QStringLiteral("export1.txt");
+        if (!ui() || !ui()->askSaveFileName(Translate(QStringLiteral("Salvesta")), THDataXlsxExport::SaveFileTypes(),
+                                            QStringLiteral("txt"), fileName))
+            return;
+    }
+    // A spreadsheet when its type was chosen: the figures stay numbers there.
+    if (THDataXlsxExport::IsSpreadsheetFile(fileName)) {
+        THDataXlsxExport book;
+        book.setSource(m_result.get());
+        book.setDestFileName(fileName);
+        book.setSheetName(windowTitle());
+        data::WaitCursor wait(ui());
+        book.Execute();
+        return;
+    }
     THDataTxtExport exporter;
     exporter.useProgramSettings();
     exporter.setUserInterface(ui());
     exporter.setToClipBoard(toClipboard);
-    if (!toClipboard) {
-        QString fileName = QStringLiteral("export1.txt");
-        if (!ui() ||
-            !ui()->askSaveFileName(Translate(QStringLiteral("Salvesta")),
-                                   QStringLiteral("*.txt (*.txt);;All Files (*)"), QStringLiteral("txt"), fileName))
-            return;
-        exporter.setDestFileName(fileName);
-    }
+    exporter.setDestFileName(fileName);
     exporter.setSource(m_result.get());
     data::WaitCursor wait(ui());
     exporter.Execute();

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "ReportsFixture.h"
+#include "SpreadsheetReader.h"
 #include "WindowDriver.h"
 #include "data/DataSet.h"
 #include "reports/TfAgPalgKoefAru.h"
@@ -124,6 +125,26 @@ TEST_F(ReportsFixture, ExportIsRefusedAtLevelOneAndBelowLevelThreeOnlyTheOwnAgen
     EXPECT_EQ(ui.clipboardWrites(), 1);
     EXPECT_TRUE(ui.clipboardText().startsWith(QStringLiteral("Agent\tKontaktiLiik\t")))
         << ui.clipboardText().toStdString();
+}
+
+// "Salvesta faili" writes text, or a spreadsheet when that type is chosen: the captions first, the
+// figures as numbers.
+TEST_F(ReportsFixture, TheSummarySavesASpreadsheetWithItsFiguresAsNumbers)
+{
+    TfKontaktidKoond1 w(WindowContext{module.get(), &ui});
+    setNovember(w);
+    w.cbVeerg(1)->setCurrentIndex(0); // Agent only
+    w.runAction()->trigger();
+    ASSERT_TRUE(w.qKoondAru()->isActive());
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("koond.xlsx"));
+    ui.expectSaveFileName(QStringLiteral("Salvesta"), true, book);
+    w.saveAction()->trigger();
+    EXPECT_EQ(ui.lastSaveFileTypes(), QStringLiteral("Tekstifail (*.txt);;Excel (*.xlsx);;Kõik failid (*)"));
+    // The figures of SummaryTest's November by agent, as typed cells.
+    EXPECT_EQ(readSpreadsheet(book),
+              (QStringList{"Kontaktide koond", "str:Agent\tstr:PlaanÜhikuid\tstr:Kontakte\tstr:RegÜhikuid",
+                           "str:Anu Aas\tint:120\tint:3\tint:135", "str:Berit Bee\tint:20\tint:1\tint:20"}));
 }
 
 TEST_F(ReportsFixture, ThePayCoefficientsWantBothDatesAndShowEveryAgent)
