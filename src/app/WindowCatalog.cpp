@@ -28,6 +28,8 @@
 #include "surveys/TfKysVastusKoond.h"
 #include "surveys/TfKysitlusteVastused.h"
 #include "reports/TfKliTootedKoond.h"
+#include "surveys/TfKysimused.h"
+#include "surveys/TfKysitlused.h"
 #include "ui/TfChildBtnBarForm01.h"
 
 QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
@@ -60,6 +62,8 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
         {QStringLiteral("TfKysitlusteVastused"), [](const WindowContext &c) { return new TfKysitlusteVastused(c); }},
         {QStringLiteral("TfKysVastusKoond"), [](const WindowContext &c) { return new TfKysVastusKoond(c); }},
         {QStringLiteral("TfKliTootedKoond"), [](const WindowContext &c) { return new TfKliTootedKoond(c); }},
+        {QStringLiteral("TfKysimused"), [](const WindowContext &c) { return new TfKysimused(c); }},
+        {QStringLiteral("TfKysitlused"), [](const WindowContext &c) { return new TfKysitlused(c); }},
     };
     const auto it = windows.find(className);
     return it == windows.end() ? nullptr : it->second(context);

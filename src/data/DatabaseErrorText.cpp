@@ -192,6 +192,11 @@ bool IsServerRuleRefusal(const std::exception &error, QString *caption)
         {"E_OMAD_KONTAKTID", "Kontaktid"},
         {"E_OMAD_PAKKUMISED", "Masspakkumised"},
         {"E_KINNITATUD_PAKKUMINE", "Masspakkumised"},
+        {"E_KYSIMUSEL_VASTUSED", "Küsimused"},
+        {"E_VARIANDIL_VASTUSED", "Küsimused"},
+        {"E_KYSITLUSEL_VASTUSED", "Küsitlused"},
+        {"E_KYSITLUSE_KYSIMUSEL_VASTUSED", "Küsitlused"},
+        {"E_KYSITLUSE_KLIENDIL_VASTUSED", "Küsitlused"},
     };
     const QString message = fe->message();
     for (const auto &rule : Rules) {

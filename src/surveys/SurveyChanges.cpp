@@ -1,0 +1,11 @@
+#include "SurveyChanges.h"
+
+namespace surveys {
+
+SurveyChanges &SurveyChanges::Instance()
+{
+    static SurveyChanges changes;
+    return changes;
+}
+
+} // namespace surveys
