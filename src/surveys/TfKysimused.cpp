@@ -48,7 +48,7 @@ TfKysimused::TfKysimused(const WindowContext &context, QWidget *parent)
     m_question->setObjectName(QStringLiteral("edKysimus"));
     m_question->setMaxLength(80);
     m_question->bind(DataSource1(), QStringLiteral("KYSIMUS"), ui());
-    auto *questionLabel = new QLabel(tr8("&Küsimus"), panel);
+    auto *questionLabel = new QLabel(tr8("Küsimus"), panel);
     questionLabel->setBuddy(m_question);
     grid->addWidget(questionLabel, 1, 0);
     grid->addWidget(m_question, 1, 1, 1, 3);
@@ -61,13 +61,13 @@ TfKysimused::TfKysimused(const WindowContext &context, QWidget *parent)
                               {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                QStringLiteral("4"), QStringLiteral("5")});
     m_type->bind(DataSource1(), QStringLiteral("KVASTUSTYYP"), ui());
-    auto *typeLabel = new QLabel(tr8("&VastuseTüüp"), panel);
+    auto *typeLabel = new QLabel(tr8("VastuseTüüp"), panel);
     typeLabel->setBuddy(m_type);
     grid->addWidget(typeLabel, 2, 0);
     grid->addWidget(m_type, 2, 1);
     grid->setColumnStretch(3, 1);
 
-    auto *optionsLabel = new QLabel(tr8("Vastusevariandi&d:"), panel);
+    auto *optionsLabel = new QLabel(tr8("Vastusevariandid:"), panel);
     layout->addWidget(optionsLabel);
     m_optionsGrid = new TDBGrid(panel);
     m_optionsGrid->setObjectName(QStringLiteral("VariandidDBGrid"));
@@ -87,6 +87,9 @@ TfKysimused::TfKysimused(const WindowContext &context, QWidget *parent)
 
 TfKysimused::~TfKysimused()
 {
+    // The grids let go of the datasets while these still live: the window's own destruction
+    // would otherwise have them measure their columns over datasets already gone.
+    hide();
     if (m_module)
         m_module->CloseQuestions();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/ClientListState.h"
@@ -15,6 +16,7 @@
 #include "data/Translate.h"
 #include "data/UserInterface.h"
 #include "offers/TdlgLisaKlientPakkumisele.h"
+#include "reference/GridColumnOrder.h"
 #include "surveys/TdmKysitlused.h"
 #include "ui/TDBEdit.h"
 #include "ui/TDBGrid.h"
@@ -62,6 +64,9 @@ TfKysitlused::TfKysitlused(const WindowContext &context, QWidget *parent)
 
 TfKysitlused::~TfKysitlused()
 {
+    // The grids let go of the datasets while these still live: the window's own destruction
+    // would otherwise have them measure their columns over datasets already gone.
+    hide();
     if (m_module)
         m_module->CloseSurveys();
 }
@@ -85,10 +90,10 @@ void TfKysitlused::buildRecord()
         return e;
     };
     edit("KYSITLUSID", "edKysitlusID", "KüsitlusID", 0, 0)->setReadOnly(true);
-    edit("KYSITLUSNIMI", "edKysitluseNimi", "Küsitluse&Nimi", 1, 60);
-    edit("KYSITLUSKOMMENT", "edKommentaarid", "K&ommentaarid", 2, 200);
+    edit("KYSITLUSNIMI", "edKysitluseNimi", "KüsitluseNimi", 1, 60);
+    edit("KYSITLUSKOMMENT", "edKommentaarid", "Kommentaarid", 2, 200);
 
-    auto *title = new QLabel(tr8("Küsi&mused:"), panel);
+    auto *title = new QLabel(tr8("Küsimused:"), panel);
     layout->addWidget(title);
     m_questionsGrid = new TDBGrid(panel);
     m_questionsGrid->setObjectName(QStringLiteral("KysimusedDBGrid"));
@@ -141,6 +146,8 @@ void TfKysitlused::buildClients()
     m_clientsGrid->setObjectName(QStringLiteral("KliendidDBGrid"));
     m_clientsGrid->setDataSource(m_module->dsKysitlusKlient());
     m_clientsGrid->onError = [this](const std::exception &e) { reportError(e); };
+    SetGridColumnOrder(m_clientsGrid, {QStringLiteral("KLIKOOD"), QStringLiteral("KLINIMI"),
+                                       QStringLiteral("KPLANKUUP"), QStringLiteral("KYSITLUSTEHTUD")});
     m_clientsGrid->viewport()->installEventFilter(this);
     layout->addWidget(m_clientsGrid, 1);
 

@@ -39,11 +39,12 @@ TEST_F(SurveyDesignFixture, TheQuestionsWindowOffersTheSixTypesAndListsTheOption
     EXPECT_EQ(window.dbcbVastuseTyyp()->itemText(5), QStringLiteral("Üks variant valikust"));
     EXPECT_EQ(window.dbcbVastuseTyyp()->currentText(), QStringLiteral("Üks variant valikust"));
     EXPECT_EQ(headers(window.VariandidDBGrid()), QStringList{QStringLiteral("VastuseVariant")});
-    const auto *model = window.VariandidDBGrid()->model();
+    auto *model = window.VariandidDBGrid()->model();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
     QStringList shown;
-    const int column = window.module()->taKysVastusVar()->field(QStringLiteral("KVASTUSVARIANT")).index();
     for (int r = 0; r < model->rowCount(); ++r)
-        shown << model->index(r, column).data().toString();
+        shown << model->index(r, 0).data().toString();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Punane"), QStringLiteral("Sinine"), QStringLiteral("Valge")}));
 }
 
