@@ -1,6 +1,6 @@
 // The survey rights as the server holds them, for a user who connects plainly past every check of
 // the program: below level 3 a survey is started but not changed, deleted or filled; the
-// interview's columns of an assignment change only for the agent's own clients.
+// interview's columns of an assignment and the answers change only for the agent's own clients.
 
 #include <gtest/gtest.h>
 
@@ -149,8 +149,14 @@ TEST_F(SurveyRightsTest, TheInterviewChangesAnAssignmentOnlyOfTheAgentsOwnClient
     EXPECT_LANDS("KYSTIIU", "update KYSITLKL set KYSITLUSTEHTUD = 'Y' where KYSITLUSID = 1 and KLIKOOD = 20");
 }
 
-TEST_F(SurveyRightsTest, TheUsersRoleWritesAnswersThroughTheProcedure)
+TEST_F(SurveyRightsTest, BelowLevelThreeAnswersAreWrittenOnlyForTheAgentsOwnClients)
 {
     EXPECT_LANDS("KYSJAAN", "execute procedure KVASTUS_APPENDUPDATE(1, 1, 10, 11, current_date, 5, null, null, null, "
+                            "null, null, null, 0)");
+    EXPECT_REFUSED("KYSJAAN",
+                   "execute procedure KVASTUS_APPENDUPDATE(1, 1, 20, 11, current_date, 5, null, null, null, "
+                   "null, null, null, 0)",
+                   "Agendil lubatud muuta vaid oma kliente !");
+    EXPECT_LANDS("KYSTIIU", "execute procedure KVASTUS_APPENDUPDATE(1, 1, 20, 11, current_date, 5, null, null, null, "
                             "null, null, null, 0)");
 }
