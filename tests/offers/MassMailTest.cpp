@@ -49,8 +49,6 @@ protected:
     void SetUp() override
     {
         OffersFixture::SetUp();
-        run(QStringLiteral("update KLIENTK set KLIMPAKKUMOK = 'Y' where KLIKOOD = 2"));
-        run(QStringLiteral("update KLIENTK set KLIEMAIL = 'klient9@example.ee' where KLIKOOD = 9"));
         offer(1, 1);
         openOn(1);
     }

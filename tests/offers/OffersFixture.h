@@ -90,6 +90,9 @@ protected:
         session.AgentName = QStringLiteral("Jüri Šõmer");
         connect();
         run(QStringLiteral("delete from KONTAKT"));
+        // What a test may have changed of the clients, as the fixture made them.
+        run(QStringLiteral("update KLIENTK set KLIMPAKKUMOK = 'Y' where KLIKOOD = 2"));
+        run(QStringLiteral("update KLIENTK set KLIEMAIL = 'klient9@example.ee' where KLIKOOD = 9"));
     }
     void TearDown() override
     {
