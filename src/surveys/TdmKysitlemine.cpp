@@ -18,6 +18,7 @@
 #include "fb/Numeric.h"
 #include "fb/Transaction.h"
 #include "surveys/AnswerValue.h"
+#include "surveys/SurveyChanges.h"
 
 using data::DataSet;
 using data::Field;
@@ -145,6 +146,15 @@ TdmKysitlemine::TdmKysitlemine(data::TData1 &data, QObject *parent)
             m_questions->open();
     });
     m_assignments->afterClose.push_back([this](DataSet &) { m_questions->close(); });
+    // What the survey windows change shows here at once: a survey's questions, its clients.
+    connect(&SurveyChanges::Instance(), &SurveyChanges::questionsChanged, this, [this] {
+        if (m_questions->isActive() && !m_questions->isEditing())
+            m_questions->reopen();
+    });
+    connect(&SurveyChanges::Instance(), &SurveyChanges::clientsChanged, this, [this] {
+        if (m_assignments->isActive() && !m_assignments->isEditing())
+            data::ReopenDataSet(*m_assignments);
+    });
 }
 
 TdmKysitlemine::~TdmKysitlemine()

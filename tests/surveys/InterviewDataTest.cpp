@@ -4,6 +4,7 @@
 #include "SurveysFixture.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "surveys/SurveyChanges.h"
 #include "surveys/TdmKysitlemine.h"
 
 using surveys::TdmKysitlemine;
@@ -152,4 +153,15 @@ TEST_F(SurveysFixture, TheOwnAgentPresetAtLogInShowsTheAgentsOwnOpenInterviews)
     // Client 3 is another agent's, client 2's interview is done.
     EXPECT_EQ(interview.taKlientKysimine()->recordCount(), 1);
     EXPECT_EQ(interview.taKlientKysimine()->field(QStringLiteral("KLIKOOD")).asInt(), 1);
+}
+
+TEST_F(InterviewDataTest, AQuestionAddedToTheSurveyShowsInTheInterviewAtOnce)
+{
+    EXPECT_EQ(interview->taKysKlientKysimus()->recordCount(), 7);
+    run(QStringLiteral("insert into KYSIMUS (KYSIMUSID, KYSIMUS, KVASTUSTYYP) values (17, 'Lisaküsimus', 0)"));
+    run(QStringLiteral("insert into KYSIKYSI (KYSITLUSID, KYSIMUSID) values (1, 17)"));
+    emit surveys::SurveyChanges::Instance().questionsChanged();
+    EXPECT_EQ(interview->taKysKlientKysimus()->recordCount(), 8);
+    run(QStringLiteral("delete from KYSIKYSI where KYSIMUSID = 17"));
+    run(QStringLiteral("delete from KYSIMUS where KYSIMUSID = 17"));
 }
