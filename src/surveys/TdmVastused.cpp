@@ -449,4 +449,27 @@ QString TdmVastused::WithValues(const SummaryStatement &st)
     return sql;
 }
 
+QList<TdmVastused::AgentProgress> TdmVastused::SurveyProgress(int surveyId) const
+{
+    QList<AgentProgress> list;
+    data::SqlStatement q(m_data.IBTransaction1());
+    q.setSql(QStringLiteral(
+        "select TRIM(COALESCE(a.AGEESNIMI, '') || ' ' || COALESCE(a.AGPERENIMI, '')), "
+        "SUM(IIF(s.KYSITLUSTEHTUD = 'Y', 1, 0)), SUM(IIF(s.KYSITLUSTEHTUD = 'Y', 0, 1)) "
+        "from KYSITLKL s left join KLIAGENT g on g.KLIKOOD = s.KLIKOOD and g.AGENTVASTUTAV = 'Y' "
+        "left join AGENTK a on a.AGENTKOOD = g.AGENTKOOD where s.KYSITLUSID = :S group by 1 order by 1"));
+    q.setParam(QStringLiteral("S"), surveyId);
+    q.exec();
+    while (q.next()) {
+        AgentProgress p;
+        p.agent = q.value(0).toString();
+        if (p.agent.isEmpty())
+            p.agent = Translate(QStringLiteral("(agendita)"));
+        p.done = q.value(1).toLongLong();
+        p.open = q.value(2).toLongLong();
+        list << p;
+    }
+    return list;
+}
+
 } // namespace surveys

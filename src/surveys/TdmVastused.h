@@ -102,6 +102,15 @@ public:
     // The statement with its parameters written in as the program writes them (for comparisons).
     static QString WithValues(const SummaryStatement &statement);
 
+    // How far a survey has got: the done and the open interviews of each client's responsible agent.
+    struct AgentProgress
+    {
+        QString agent;
+        qint64 done = 0;
+        qint64 open = 0;
+    };
+    QList<AgentProgress> SurveyProgress(int surveyId) const;
+
 private:
     void setUpAnswers();
     void loadOptions() const;

@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QStackedBarSeries>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -267,6 +268,51 @@ void TfKysVastusKoond::DrawChart()
     }
     auto *view = new QChartView(chart);
     view->setObjectName(QStringLiteral("ChartView1"));
+    view->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(view);
+    drawProgress(layout);
+}
+
+void TfKysVastusKoond::drawProgress(QLayout *layout)
+{
+    const int survey = request().surveyId;
+    if (survey <= 0)
+        return;
+    const QList<surveys::TdmVastused::AgentProgress> progress = m_module->SurveyProgress(survey);
+    if (progress.isEmpty())
+        return;
+    auto *done = new QBarSet(tr8("Tehtud"));
+    auto *open = new QBarSet(tr8("Tegemata"));
+    QStringList agents;
+    qint64 most = 0;
+    for (const surveys::TdmVastused::AgentProgress &p : progress) {
+        agents << p.agent;
+        *done << static_cast<double>(p.done);
+        *open << static_cast<double>(p.open);
+        most = std::max(most, p.done + p.open);
+    }
+    auto *series = new QStackedBarSeries();
+    series->append(done);
+    series->append(open);
+    auto *chart = new QChart();
+    chart->setTitle(tr8("Küsitluse edenemine agentide kaupa"));
+    chart->addSeries(series);
+    auto *x = new QBarCategoryAxis();
+    x->append(agents);
+    auto *y = new QValueAxis();
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
+    if (most <= 10)
+        y->setTickCount(static_cast<int>(std::max<qint64>(most, 1)) + 1);
+    else
+        y->applyNiceNumbers();
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    auto *view = new QChartView(chart);
+    view->setObjectName(QStringLiteral("ChartView2"));
     view->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(view);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QLayout;
+
 #include <memory>
 
 #include "reports/TfKoondAru01.h"
@@ -42,6 +44,8 @@ protected:
     int exportLevel() const override { return 3; }
 
 private:
+    // A survey's done and open interviews of each agent, below the answers' chart.
+    void drawProgress(QLayout *layout);
     void questionChanged(int row);
     void modeChanged();
 

@@ -6,6 +6,7 @@
 #include "data/DataSet.h"
 #include "surveys/SurveyChanges.h"
 #include "surveys/TdmKysitlemine.h"
+#include "surveys/TdmVastused.h"
 
 using surveys::TdmKysitlemine;
 
@@ -164,4 +165,14 @@ TEST_F(InterviewDataTest, AQuestionAddedToTheSurveyShowsInTheInterviewAtOnce)
     EXPECT_EQ(interview->taKysKlientKysimus()->recordCount(), 8);
     run(QStringLiteral("delete from KYSIKYSI where KYSIMUSID = 17"));
     run(QStringLiteral("delete from KYSIMUS where KYSIMUSID = 17"));
+}
+
+TEST_F(InterviewDataTest, TheSurveysProgressOfEachAgent)
+{
+    interview->SetDone(true); // client 1, Anu's
+    surveys::TdmVastused answers(*module);
+    QStringList progress;
+    for (const surveys::TdmVastused::AgentProgress &p : answers.SurveyProgress(1))
+        progress << QStringLiteral("%1 %2/%3").arg(p.agent).arg(p.done).arg(p.open);
+    EXPECT_EQ(progress, (QStringList{"Anu Aas 1/1", "Berit Bee 0/1"}));
 }
