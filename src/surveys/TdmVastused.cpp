@@ -8,6 +8,7 @@
 #include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/FilterBuilder.h"
+#include "data/UserInterface.h"
 #include "data/SqlHelpers.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
@@ -470,6 +471,44 @@ QList<TdmVastused::AgentProgress> TdmVastused::SurveyProgress(int surveyId) cons
         list << p;
     }
     return list;
+}
+
+bool TdmVastused::PickQuestion(int forSurvey, const QString &currentQuestion, QString &questionId, QString &surveyId)
+{
+    data::UserInterface *ui = m_data.ui();
+    if (!ui)
+        return false;
+    if (!m_surveyQuestions) {
+        m_surveyQuestions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlusKysimusL"));
+        m_surveyQuestions->setSelectSql(QStringLiteral(
+            "select KYSIKYSI.KYSITLUSID, KYSIKYSI.KYSIMUSID, KYSIKYSI.KYSIMUSNIMI, KYSITLUS.KYSITLUSNIMI "
+            "from KYSIKYSI, KYSITLUS where KYSITLUS.KYSITLUSID=KYSIKYSI.KYSITLUSID\norder by KYSIKYSI.KYSIMUSNIMI"));
+        m_surveyQuestions->defineField(QStringLiteral("KYSITLUSID")).setVisible(false);
+        m_surveyQuestions->defineField(QStringLiteral("KYSIMUSID")).setVisible(false);
+        m_surveyQuestions->defineField(QStringLiteral("KYSIMUSNIMI"))
+            .setDisplayLabel(Translate(QStringLiteral("Küsimus")));
+        m_surveyQuestions->defineField(QStringLiteral("KYSITLUSNIMI"))
+            .setDisplayLabel(Translate(QStringLiteral("Küsitlus")));
+    }
+    data::DataSet &list = *m_surveyQuestions;
+    data::ApplyWhere(list, QString());
+    data::ReopenDataSet(list);
+    data::RecordChoice choice;
+    choice.caption = Translate(QStringLiteral("Küsimuse valik"));
+    choice.dataSet = &list;
+    choice.keyField = QStringLiteral("KysimusID");
+    choice.currentKey = currentQuestion;
+    if (forSurvey > 0) {
+        choice.filterMode = true;
+        choice.extraCondition = QStringLiteral("KYSIKYSI.KysitlusID=%1").arg(forSurvey);
+        choice.filterOffCaption = Translate(QStringLiteral("&Näita kõiki"));
+    }
+    QString key;
+    if (!ui->selectRecord(choice, key) || key.isEmpty())
+        return false;
+    questionId = key;
+    surveyId = list.field(QStringLiteral("KYSITLUSID")).asString();
+    return true;
 }
 
 } // namespace surveys

@@ -102,6 +102,10 @@ public:
     // The statement with its parameters written in as the program writes them (for comparisons).
     static QString WithValues(const SummaryStatement &statement);
 
+    // "Küsimuse valik" over the questions of the surveys: with a survey given, its questions until
+    // "&Näita kõiki" is ticked. On OK `questionId` holds the chosen question and `surveyId` its survey.
+    bool PickQuestion(int forSurvey, const QString &currentQuestion, QString &questionId, QString &surveyId);
+
     // How far a survey has got: the done and the open interviews of each client's responsible agent.
     struct AgentProgress
     {
@@ -120,6 +124,7 @@ private:
     std::unique_ptr<data::DataSet> m_answers;
     std::unique_ptr<data::DataSet> m_surveys;
     std::unique_ptr<data::DataSet> m_questions;
+    std::unique_ptr<data::DataSet> m_surveyQuestions;
     // Option texts by option id, read once and again after a miss.
     mutable QHash<int, QString> m_options;
     mutable bool m_optionsRead = false;

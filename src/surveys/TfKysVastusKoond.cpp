@@ -92,8 +92,13 @@ TfKysVastusKoond::TfKysVastusKoond(const WindowContext &context, QWidget *parent
                 [this, row] { questionChanged(row); });
         connect(m_pick[row], &QPushButton::clicked, this, [this, row] {
             runCommand([this, row] {
-                if (m_questions[row]->chooseFromList(ui(), tr8("Küsimuse valik")))
-                    questionChanged(row);
+                QString question;
+                QString survey;
+                if (!m_module->PickQuestion(m_survey->keyValue().toInt(), m_questions[row]->keyValue(), question,
+                                            survey))
+                    return;
+                m_questions[row]->setKeyValue(question);
+                questionChanged(row);
             });
         });
     }

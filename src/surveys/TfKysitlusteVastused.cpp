@@ -96,8 +96,14 @@ TfKysitlusteVastused::TfKysitlusteVastused(const WindowContext &context, QWidget
             [this] { runCommand([this] { m_client->chooseFromList(ui(), tr8("Kliendi valik")); }); });
     connect(m_selectQuestion, &QToolButton::clicked, this, [this] {
         runCommand([this] {
-            if (m_question->chooseFromList(ui(), tr8("Küsimuse valik")))
-                questionChanged();
+            QString question;
+            QString survey;
+            if (!m_module->PickQuestion(m_survey->keyValue().toInt(), m_question->keyValue(), question, survey))
+                return;
+            // The survey of the question chosen becomes the list's survey.
+            m_survey->setKeyValue(survey);
+            m_question->setKeyValue(question);
+            questionChanged();
         });
     });
     connect(m_question, &TDynFilterDBCombo::OnFilterChange, this, [this] { questionChanged(); });

@@ -176,3 +176,22 @@ TEST_F(InterviewDataTest, TheSurveysProgressOfEachAgent)
         progress << QStringLiteral("%1 %2/%3").arg(p.agent).arg(p.done).arg(p.open);
     EXPECT_EQ(progress, (QStringList{"Anu Aas 1/1", "Berit Bee 0/1"}));
 }
+
+TEST_F(InterviewDataTest, TheQuestionPickerOffersTheChosenSurveysQuestionsFirst)
+{
+    surveys::TdmVastused answers(*module);
+    QString question;
+    QString survey;
+    ui.expectRecordSelection(QStringLiteral("Küsimuse valik"), true, 0);
+    ASSERT_TRUE(answers.PickQuestion(1, QString(), question, survey));
+    EXPECT_TRUE(ui.lastRecordChoice().filterMode);
+    EXPECT_EQ(ui.lastRecordChoice().extraCondition, QStringLiteral("KYSIKYSI.KysitlusID=1"));
+    EXPECT_EQ(ui.lastRecordChoice().filterOffCaption, QStringLiteral("&Näita kõiki"));
+    EXPECT_EQ(survey, QStringLiteral("1"));
+    EXPECT_GE(question.toInt(), 10);
+    EXPECT_LE(question.toInt(), 16);
+    // Without a survey: every survey's questions, no filter.
+    ui.expectRecordSelection(QStringLiteral("Küsimuse valik"), false, 0);
+    EXPECT_FALSE(answers.PickQuestion(0, QString(), question, survey));
+    EXPECT_FALSE(ui.lastRecordChoice().filterMode);
+}
