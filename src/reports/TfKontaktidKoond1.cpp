@@ -23,6 +23,7 @@
 #include "data/SqlHelpers.h"
 #include "data/TData1.h"
 #include "data/Translate.h"
+#include "ui/CountAxis.h"
 #include "ui/TDBGrid.h"
 #include "ui/TDynFilterDBCombo.h"
 #include "ui/TEditBtn.h"
@@ -81,21 +82,6 @@ QString fieldOf(ContactSummary::Column c)
         break;
     }
     return QString();
-}
-
-// An axis of whole contacts: small counts tick at every one, larger ones at round steps.
-QValueAxis *countAxis(qint64 most)
-{
-    auto *y = new QValueAxis();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    if (most <= 10) {
-        y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
-        y->setTickCount(static_cast<int>(std::max<qint64>(most, 1)) + 1);
-    } else {
-        y->setRange(0, static_cast<double>(most));
-        y->applyNiceNumbers();
-    }
-    return y;
 }
 
 } // namespace
@@ -296,7 +282,7 @@ void TfKontaktidKoond1::DrawChart()
         chart->addSeries(line);
         auto *x = new QDateTimeAxis();
         x->setFormat(QStringLiteral("dd.MM"));
-        auto *y = countAxis(most);
+        auto *y = CountAxis(most);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         line->attachAxis(x);
@@ -336,7 +322,7 @@ void TfKontaktidKoond1::DrawChart()
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis();
         x->append(categories);
-        auto *y = countAxis(most);
+        auto *y = CountAxis(most);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);

@@ -27,6 +27,7 @@
 #include "data/Translate.h"
 #include "surveys/AnswerBox.h"
 #include "surveys/AnswerValue.h"
+#include "ui/CountAxis.h"
 #include "ui/TDBGrid.h"
 #include "ui/TDynFilterDBCombo.h"
 
@@ -258,13 +259,7 @@ void TfKysVastusKoond::DrawChart()
         chart->addSeries(series);
         auto *x = new QBarCategoryAxis();
         x->append(categories);
-        auto *y = new QValueAxis();
-        y->setLabelFormat(QStringLiteral("%.0f"));
-        y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
-        if (most <= 10)
-            y->setTickCount(static_cast<int>(std::max<qint64>(most, 1)) + 1);
-        else
-            y->applyNiceNumbers();
+        auto *y = CountAxis(most);
         chart->addAxis(x, Qt::AlignBottom);
         chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(x);
@@ -304,13 +299,7 @@ void TfKysVastusKoond::drawProgress(QLayout *layout)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis();
     x->append(agents);
-    auto *y = new QValueAxis();
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setRange(0, static_cast<double>(std::max<qint64>(most, 1)));
-    if (most <= 10)
-        y->setTickCount(static_cast<int>(std::max<qint64>(most, 1)) + 1);
-    else
-        y->applyNiceNumbers();
+    auto *y = CountAxis(most);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
