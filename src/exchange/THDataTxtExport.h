@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "CodePage.h"
+
 namespace data {
 class DataSet;
 class Field;
@@ -78,8 +80,8 @@ public:
     // The clipboard is reached through the person's user interface.
     void setUserInterface(data::UserInterface *ui) { m_ui = ui; }
     // The code page of the files and of ANSIToOEM (Qt codec names).
-    static QString ansiCodec() { return QStringLiteral("windows-1252"); }
-    static QString oemCodec() { return QStringLiteral("IBM775"); }
+    static QString ansiCodec() { return QString::fromLatin1(CodePage::name(CodePage::Ansi)); }
+    static QString oemCodec() { return QString::fromLatin1(CodePage::name(CodePage::Oem775)); }
 
     // The settings the list and summary windows use: "," "." ":" separators, captions, Tab.
     void useProgramSettings();
