@@ -79,19 +79,19 @@ Plan plan(const ClientProductFilterValues &v)
     }
     if (const QString client = ClientFilter::KeyText(v.clientCode); !client.isEmpty())
         p.atoms.push_back({KliKood, client, v.clientName, QStringLiteral("KLITOODE.KliKood=") + client});
-    // A product or a specification counts only under its group, as the panel chooses them.
+    // A product or a refinement counts only under its group, as the panel chooses them.
     if (const QString group = ClientFilter::KeyText(v.groupId); !group.isEmpty()) {
         const QString product = ClientFilter::KeyText(v.productId);
-        const QString specification = ClientFilter::KeyText(v.specificationId);
-        if (product.isEmpty() && specification.isEmpty()) {
+        const QString refinement = ClientFilter::KeyText(v.refinementId);
+        if (product.isEmpty() && refinement.isEmpty()) {
             p.atoms.push_back({KliTooteGr, group, v.groupName, QStringLiteral("KLITOODE.TooteGrID=") + group});
         } else {
             p.atoms.push_back({KliTooteGr, group, v.groupName, QString()});
             if (!product.isEmpty())
                 p.atoms.push_back({KliToode, product, v.productName, QStringLiteral("KLITOODE.TooteID=") + product});
-            if (!specification.isEmpty())
-                p.atoms.push_back({KliToodeLisa, specification, v.specificationName,
-                                   QStringLiteral("KLITOODE.TooteLisaID=") + specification});
+            if (!refinement.isEmpty())
+                p.atoms.push_back(
+                    {KliToodeLisa, refinement, v.refinementName, QStringLiteral("KLITOODE.TooteLisaID=") + refinement});
         }
     }
     const QDate from = data::ParseUserDate(v.dateFrom);
@@ -176,7 +176,7 @@ ClientProductFilterValues ClientProductFilter::Restore(const data::TMySQLDataSet
     if (find(KliToode))
         v.productId = value, v.productName = shown;
     if (find(KliToodeLisa))
-        v.specificationId = value, v.specificationName = shown;
+        v.refinementId = value, v.refinementName = shown;
     if (find(KliToodeKuup))
         v.dateFrom = value, v.dateTo = shown;
     if (find(KliToodeKogus))
@@ -196,8 +196,8 @@ QString ClientProductFilter::Description(const ClientProductFilterValues &v)
             parts << labelled("Toode", v.productName);
         else
             parts << labelled("Tootegrupp", v.groupName);
-        if (!ClientFilter::KeyText(v.specificationId).isEmpty())
-            parts << labelled("Toote täpsustus", v.specificationName);
+        if (!ClientFilter::KeyText(v.refinementId).isEmpty())
+            parts << labelled("Toote täpsustus", v.refinementName);
     }
     if (!v.quantity.trimmed().isEmpty()) {
         const QString op = v.quantityOperator.trimmed().isEmpty() ? QStringLiteral("=") : v.quantityOperator.trimmed();

@@ -22,8 +22,8 @@ struct ClientProductFilterValues
     QString groupName;
     QString productId;
     QString productName;
-    QString specificationId;
-    QString specificationName;
+    QString refinementId;
+    QString refinementName;
     QString dateFrom;
     QString dateTo;
     QString quantityOperator = QStringLiteral("=");

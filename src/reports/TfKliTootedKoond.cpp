@@ -81,7 +81,7 @@ TfKliTootedKoond::TfKliTootedKoond(const WindowContext &context, QWidget *parent
     m_group->setObjectName(QStringLiteral("dfdbcTooteGrFilter"));
     m_group->setToolTip(Translate(QStringLiteral("Tootegrupi filter")));
     m_product = picker("edbTooteFilter", "Toote filter", panel);
-    m_specification = picker("edbTooteLisaFilter", "Toote täpsustuse filter", panel);
+    m_refinement = picker("edbTooteLisaFilter", "Toote täpsustuse filter", panel);
     m_from = DateFilterEdit::create(QStringLiteral("dfeKliToodeKuupA"), panel, module);
     m_to = DateFilterEdit::create(QStringLiteral("dfeKliToodeKuupL"), panel, module);
     m_quantityOp = new QComboBox(panel);
@@ -103,7 +103,7 @@ TfKliTootedKoond::TfKliTootedKoond(const WindowContext &context, QWidget *parent
     addFilterControls({m_agent}, grid, 0, 0, Translate(QStringLiteral("Agent:")));
     addFilterControls({m_client, m_selectClient}, grid, 0, 2, Translate(QStringLiteral("Klient:")));
     addFilterControls({m_from, dash, m_to}, grid, 0, 4, Translate(QStringLiteral("Kuupäev:")));
-    addFilterControls({m_group, m_product, m_specification}, grid, 1, 0, Translate(QStringLiteral("Toode:")), 3);
+    addFilterControls({m_group, m_product, m_refinement}, grid, 1, 0, Translate(QStringLiteral("Toode:")), 3);
     addFilterControls({m_quantityOp, m_quantity}, grid, 1, 4, Translate(QStringLiteral("Kogus:")));
     dash->removeEventFilter(this);
     dash->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -114,10 +114,10 @@ TfKliTootedKoond::TfKliTootedKoond(const WindowContext &context, QWidget *parent
 
     connect(m_selectClient, &QToolButton::clicked, this, [this] { runCommand([this] { SelectClient(); }); });
     connect(m_product, &TEditBtn::OnBtnClick, this, [this] { runCommand([this] { SelectProduct(); }); });
-    connect(m_specification, &TEditBtn::OnBtnClick, this, [this] { runCommand([this] { SelectSpecification(); }); });
-    // Another group leaves no product or specification of the one before.
+    connect(m_refinement, &TEditBtn::OnBtnClick, this, [this] { runCommand([this] { SelectRefinement(); }); });
+    // Another group leaves no product or refinement of the one before.
     connect(m_group, &TDynFilterDBCombo::OnFilterChange, this, [this] {
-        for (TEditBtn *p : {m_product, m_specification})
+        for (TEditBtn *p : {m_product, m_refinement})
             if (p->property(PickedGroup).toString() != m_group->keyValue())
                 p->clear();
     });
@@ -164,7 +164,7 @@ void TfKliTootedKoond::restorePanel(data::DataSet &products)
     m_client->setKeyValue(v.clientCode);
     m_group->setKeyValue(v.groupId);
     setPicked(m_product, v.productId.toInt(), v.productName, v.groupId);
-    setPicked(m_specification, v.specificationId.toInt(), v.specificationName, v.groupId);
+    setPicked(m_refinement, v.refinementId.toInt(), v.refinementName, v.groupId);
     m_from->setText(v.dateFrom);
     m_to->setText(v.dateTo);
     m_quantityOp->setCurrentText(v.quantityOperator);
@@ -180,8 +180,8 @@ ClientProductFilterValues TfKliTootedKoond::panelValues() const
     m_group->chosen(v.groupId, v.groupName);
     if (const int id = pickedId(m_product); id > 0)
         v.productId = QString::number(id), v.productName = m_product->text();
-    if (const int id = pickedId(m_specification); id > 0)
-        v.specificationId = QString::number(id), v.specificationName = m_specification->text();
+    if (const int id = pickedId(m_refinement); id > 0)
+        v.refinementId = QString::number(id), v.refinementName = m_refinement->text();
     v.dateFrom = m_from->text();
     v.dateTo = m_to->text();
     v.quantityOperator = m_quantityOp->currentText();
@@ -234,13 +234,13 @@ void TfKliTootedKoond::SelectClient()
 
 void TfKliTootedKoond::SelectProduct()
 {
-    pickOfGroup(m_product, m_specification, QStringLiteral("taTootedL"), QStringLiteral("TOOTEID"),
+    pickOfGroup(m_product, m_refinement, QStringLiteral("taTootedL"), QStringLiteral("TOOTEID"),
                 QStringLiteral("TOOTENIMI"), Translate(QStringLiteral("Tooted")));
 }
 
-void TfKliTootedKoond::SelectSpecification()
+void TfKliTootedKoond::SelectRefinement()
 {
-    pickOfGroup(m_specification, m_product, QStringLiteral("taTooteLisaL"), QStringLiteral("TOOTELISAID"),
+    pickOfGroup(m_refinement, m_product, QStringLiteral("taTooteLisaL"), QStringLiteral("TOOTELISAID"),
                 QStringLiteral("TOOTELISANIMI"), Translate(QStringLiteral("Toote täpsustused")));
 }
 

@@ -10,7 +10,7 @@ class TDynFilterEdit;
 class TEditBtn;
 
 // "Tooted klientidel koond": the products clients use, one row per client product, narrowed by agent,
-// client, product group, product, specification, period of use and quantity. Shows the client or the
+// client, product group, product, refinement, period of use and quantity. Shows the client or the
 // product of a row and prints the list.
 class TfKliTootedKoond : public TfDataListForm1
 {
@@ -27,17 +27,17 @@ public:
     // The commands of the window.
     void ShowClient();
     void ShowProduct();
-    // "..." beside the client, the product and the specification.
+    // "..." beside the client, the product and the refinement.
     void SelectClient();
     void SelectProduct();
-    void SelectSpecification();
+    void SelectRefinement();
 
     TDynFilterDBCombo *dfdbcAgentKood() const { return m_agent; }
     TDynFilterDBCombo *dfdbcKliKood() const { return m_client; }
     QToolButton *bSelClient() const { return m_selectClient; }
     TDynFilterDBCombo *dfdbcTooteGrFilter() const { return m_group; }
     TEditBtn *edbTooteFilter() const { return m_product; }
-    TEditBtn *edbTooteLisaFilter() const { return m_specification; }
+    TEditBtn *edbTooteLisaFilter() const { return m_refinement; }
     TEditBtn *dfeKliToodeKuupA() const { return m_from; }
     TEditBtn *dfeKliToodeKuupL() const { return m_to; }
     QComboBox *cbKogusVordlus() const { return m_quantityOp; }
@@ -59,7 +59,7 @@ private:
     QToolButton *m_selectClient;
     TDynFilterDBCombo *m_group;
     TEditBtn *m_product;
-    TEditBtn *m_specification;
+    TEditBtn *m_refinement;
     TEditBtn *m_from;
     TEditBtn *m_to;
     QComboBox *m_quantityOp;

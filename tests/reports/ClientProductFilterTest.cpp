@@ -1,5 +1,5 @@
 // The products-on-clients summary's conditions on the shared dataset of the main data module: the
-// overlap of periods, the quantity and its comparison, groups, products and specifications, agents
+// overlap of periods, the quantity and its comparison, groups, products and refinements, agents
 // and clients, the filter in words and the panel as the registry keeps it.
 
 #include <gtest/gtest.h>
@@ -177,21 +177,21 @@ TEST_F(ClientProductFilterTest, TextThatIsNoNumberOrNoComparisonChangesNothing)
     EXPECT_EQ(ids(), (QList<int>{4, 6}));
 }
 
-TEST_F(ClientProductFilterTest, GroupsProductsSpecificationsAgentsAndClients)
+TEST_F(ClientProductFilterTest, GroupsProductsRefinementsAgentsAndClients)
 {
     ClientProductFilterValues v;
     v.groupId = "1";
     EXPECT_EQ(rowsOf(v), (QList<int>{1, 3, 4, 6}));
     v.productId = "10";
     EXPECT_EQ(rowsOf(v), (QList<int>{1, 4}));
-    v.specificationId = "101";
+    v.refinementId = "101";
     EXPECT_EQ(rowsOf(v), QList<int>{4});
     v.productId.clear();
     EXPECT_EQ(rowsOf(v), (QList<int>{3, 4}));
-    // A product or specification without its group adds nothing.
+    // A product or refinement without its group adds nothing.
     ClientProductFilterValues loose;
     loose.productId = "10";
-    loose.specificationId = "200";
+    loose.refinementId = "200";
     EXPECT_EQ(rowsOf(loose), (QList<int>{1, 2, 3, 4, 5, 6}));
 
     ClientProductFilterValues agent;
@@ -209,7 +209,7 @@ TEST_F(ClientProductFilterTest, GroupsProductsSpecificationsAgentsAndClients)
     all.clientCode = "1";
     all.groupId = "1";
     all.productId = "10";
-    all.specificationId = "100";
+    all.refinementId = "100";
     all.quantityOperator = ">=";
     all.quantity = "1";
     EXPECT_EQ(rowsOf(all), QList<int>{1});
@@ -226,8 +226,8 @@ TEST_F(ClientProductFilterTest, TheFilterInWordsAndThePanelAsTheRegistryKeepsIt)
     v.groupName = "Aknad";
     v.productId = "10";
     v.productName = "Puitaken";
-    v.specificationId = "100";
-    v.specificationName = "Valge";
+    v.refinementId = "100";
+    v.refinementName = "Valge";
     v.quantityOperator = ">=";
     v.quantity = "1,5";
     EXPECT_EQ(ClientProductFilter::Description(v),
@@ -243,8 +243,8 @@ TEST_F(ClientProductFilterTest, TheFilterInWordsAndThePanelAsTheRegistryKeepsIt)
     EXPECT_EQ(back.groupName, "Aknad");
     EXPECT_EQ(back.productId, "10");
     EXPECT_EQ(back.productName, "Puitaken");
-    EXPECT_EQ(back.specificationId, "100");
-    EXPECT_EQ(back.specificationName, "Valge");
+    EXPECT_EQ(back.refinementId, "100");
+    EXPECT_EQ(back.refinementName, "Valge");
     EXPECT_EQ(back.dateFrom, "01.03.2024");
     EXPECT_EQ(back.dateTo, "31.03.2024");
     EXPECT_EQ(back.quantityOperator, ">=");

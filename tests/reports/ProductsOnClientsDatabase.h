@@ -3,9 +3,9 @@
 class TempDatabase;
 
 // The database the products-on-clients tests share: two agents, three clients (one named O'Brien),
-// two product groups with their products and specifications, and six client products over 2024:
+// two product groups with their products and refinements, and six client products over 2024:
 //
-//   row client group product spec   from        to          quantity
+//   row client group product refin. from        to          quantity
 //   1   1      1     10      100    01.01.2024  31.03.2024  1   (a comment of two lines)
 //   2   1      2     20      -      01.05.2024  -           2   (still in use)
 //   3   2      1     11      101    -           30.04.2024  3   (in use since before anyone knows)

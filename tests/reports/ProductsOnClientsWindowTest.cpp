@@ -235,10 +235,10 @@ TEST_F(ProductsOnClientsWindowTest, TheFilterSetThroughTheControlsComesBackWhenT
     EXPECT_EQ(list->dfeKliToodeKuupL()->text(), QStringLiteral("31.03.2024"));
     EXPECT_EQ(list->cbKogusVordlus()->currentText(), QStringLiteral(">="));
     EXPECT_EQ(list->dfeKogus()->text(), QStringLiteral("1"));
-    // The restored product and specification hold their records: applied again, the rows stay.
+    // The restored product and refinement hold their records: applied again, the rows stay.
     enter(list->dfeKogus());
     EXPECT_EQ(ids(list), QList<int>{1});
-    // Without the specification: the white and the brown windows of product 10 of client 1.
+    // Without the refinement: the white and the brown windows of product 10 of client 1.
     list->edbTooteLisaFilter()->setFocus();
     QTest::keyClick(list->edbTooteLisaFilter(), Qt::Key_Delete);
     EXPECT_TRUE(list->edbTooteLisaFilter()->text().isEmpty());
@@ -264,7 +264,7 @@ TEST_F(ProductsOnClientsWindowTest, ThePickersFollowTheProductGroup)
     EXPECT_FALSE(ui.lastRecordChoice().filterMode);
     EXPECT_EQ(list->edbTooteFilter()->text(), QStringLiteral("Välisuks"));
     EXPECT_EQ(list->dfdbcTooteGrFilter()->currentText(), QStringLiteral("Uksed"));
-    // With the group, only its specifications.
+    // With the group, only its refinements.
     ui.expectRecordSelection(QStringLiteral("Toote täpsustused"), true, 0, &shown, QStringLiteral("TOOTELISANIMI"));
     emit list->edbTooteLisaFilter()->OnBtnClick();
     EXPECT_EQ(shown, QStringList{"90 cm"});
