@@ -1309,6 +1309,24 @@ void benchOffers(const QString &path)
     list.where = QStringLiteral("KLIENTK.KLIKOOD <= %1").arg(last20000);
     offers::AddClientsRequest request;
     request.choice = offers::AddChoice::Visible;
+    // One add beforehand, thrown away, so that neither side pays for the first reading of the pages.
+    {
+        const qint64 warm = scalar(QStringLiteral("select gen_id(KONTAKT_KONTAKTID_GEN, 1) from rdb$database"));
+        exec(QStringLiteral(
+                 "insert into KONTAKT (KONTAKTID, AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTTOIMUS, "
+                 "KONTAKTIDGRUPP) values (%1, %2, null, current_date, %3, 'N', 0)")
+                 .arg(warm)
+                 .arg(agent)
+                 .arg(type));
+        exec(QStringLiteral("insert into KONTAKT (AGENTKOOD, KLIKOOD, KONTAKTKUUP, KONTAKTLIIK, KONTAKTTOIMUS, "
+                            "KONTAKTIDGRUPP) select %1, k.KLIKOOD, current_date, %2, 'N', %3 from KLIENTK k "
+                            "where k.KLIKOOD <= %4")
+                 .arg(agent)
+                 .arg(type)
+                 .arg(warm)
+                 .arg(last20000));
+        exec(QStringLiteral("delete from KONTAKT where KONTAKTID = %1 or KONTAKTIDGRUPP = %1").arg(warm));
+    }
     const double addOurs = bestOf(1, [&] { offer.AddClientsToOffer(request, list); });
     const double addRaw = bestOf(1, [&] {
         exec(QStringLiteral(
