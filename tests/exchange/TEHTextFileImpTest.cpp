@@ -6,11 +6,11 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include "exchange/TextFileReader.h"
+#include "exchange/TEHTextFileImp.h"
 
 namespace {
 
-class TextFileReaderTest : public ::testing::Test
+class TEHTextFileImpTest : public ::testing::Test
 {
 protected:
     QString write(const QByteArray &bytes)
@@ -22,10 +22,10 @@ protected:
         return path;
     }
 
-    QList<TextFileReader::Record> readAll(TextFileReader &reader)
+    QList<TEHTextFileImp::Record> readAll(TEHTextFileImp &reader)
     {
-        QList<TextFileReader::Record> records;
-        TextFileReader::Record record;
+        QList<TEHTextFileImp::Record> records;
+        TEHTextFileImp::Record record;
         for (bool more = reader.first(record); more; more = reader.next(record))
             records << record;
         return records;
@@ -35,9 +35,9 @@ protected:
     int m_count = 0;
 };
 
-TEST_F(TextFileReaderTest, HeaderNamesTheColumnsAndRecordsFollow)
+TEST_F(TEHTextFileImpTest, HeaderNamesTheColumnsAndRecordsFollow)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("Kood;Nimi\r\n1;Mets\r\n2;Kask\r\n"));
     reader.setFieldSeparator(';');
     ASSERT_TRUE(reader.open()) << reader.errorString().toStdString();
@@ -50,9 +50,9 @@ TEST_F(TextFileReaderTest, HeaderNamesTheColumnsAndRecordsFollow)
     EXPECT_EQ(records[1].fields, (QStringList{"2", "Kask"}));
 }
 
-TEST_F(TextFileReaderTest, StartRowSkipsLinesBeforeTheHeader)
+TEST_F(TEHTextFileImpTest, StartRowSkipsLinesBeforeTheHeader)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("x\r\ny\r\nA,B\r\n1,2\r\n"));
     reader.setFieldSeparator(',');
     reader.setStartRow(3);
@@ -64,9 +64,9 @@ TEST_F(TextFileReaderTest, StartRowSkipsLinesBeforeTheHeader)
     EXPECT_EQ(records[0].fields, (QStringList{"1", "2"}));
 }
 
-TEST_F(TextFileReaderTest, WithoutHeaderColumnsAreNumberedFromZero)
+TEST_F(TEHTextFileImpTest, WithoutHeaderColumnsAreNumberedFromZero)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("a\tb\r\nc\td\te\r\n"));
     reader.setHasHeaderRow(false);
     ASSERT_TRUE(reader.open());
@@ -76,9 +76,9 @@ TEST_F(TextFileReaderTest, WithoutHeaderColumnsAreNumberedFromZero)
     EXPECT_EQ(records[0].fields, (QStringList{"a", "b", ""}));
 }
 
-TEST_F(TextFileReaderTest, QuotedSeparatorAndDoubledQuoteStayInTheField)
+TEST_F(TEHTextFileImpTest, QuotedSeparatorAndDoubledQuoteStayInTheField)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("A,B,C\r\n\"Mets, Jaan\",\"ta \"\"tere\"\"\",x\r\n"));
     reader.setFieldSeparator(',');
     ASSERT_TRUE(reader.open());
@@ -87,9 +87,9 @@ TEST_F(TextFileReaderTest, QuotedSeparatorAndDoubledQuoteStayInTheField)
     EXPECT_EQ(records[0].fields, (QStringList{"Mets, Jaan", "ta \"tere\"", "x"}));
 }
 
-TEST_F(TextFileReaderTest, LoneQuoteTakesTheRestOfTheLine)
+TEST_F(TEHTextFileImpTest, LoneQuoteTakesTheRestOfTheLine)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("\"ab,cd\r\n"));
     reader.setFieldSeparator(',');
     reader.setHasHeaderRow(false);
@@ -99,9 +99,9 @@ TEST_F(TextFileReaderTest, LoneQuoteTakesTheRestOfTheLine)
     EXPECT_EQ(records[0].fields, (QStringList{"ab,cd"}));
 }
 
-TEST_F(TextFileReaderTest, LastLineWithoutLineEndIsRead)
+TEST_F(TEHTextFileImpTest, LastLineWithoutLineEndIsRead)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("A\r\n1\r\n2"));
     ASSERT_TRUE(reader.open());
     const auto records = readAll(reader);
@@ -110,17 +110,17 @@ TEST_F(TextFileReaderTest, LastLineWithoutLineEndIsRead)
     EXPECT_EQ(records[1].fields, (QStringList{"2"}));
 }
 
-TEST_F(TextFileReaderTest, TrailingBlankLineIsNoRecord)
+TEST_F(TEHTextFileImpTest, TrailingBlankLineIsNoRecord)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("A\r\n1\r\n\r\n"));
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 1);
 }
 
-TEST_F(TextFileReaderTest, BrokenTerminatorBytesStayInTheLine)
+TEST_F(TEHTextFileImpTest, BrokenTerminatorBytesStayInTheLine)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("abc\r\r\ndef\r\n"));
     reader.setHasHeaderRow(false);
     ASSERT_TRUE(reader.open());
@@ -130,30 +130,30 @@ TEST_F(TextFileReaderTest, BrokenTerminatorBytesStayInTheLine)
     EXPECT_EQ(records[1].fields, (QStringList{"def"}));
 }
 
-TEST_F(TextFileReaderTest, LineEndsLfAndCr)
+TEST_F(TEHTextFileImpTest, LineEndsLfAndCr)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setHasHeaderRow(false);
     reader.setFileName(write("a\nb\n"));
-    reader.setLineEnd(TextFileReader::LineEnd::LF);
+    reader.setLineEnd(TEHTextFileImp::LineEnd::LF);
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 2);
     reader.setFileName(write("a\rb\rc"));
-    reader.setLineEnd(TextFileReader::LineEnd::CR);
+    reader.setLineEnd(TEHTextFileImp::LineEnd::CR);
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 3);
 }
 
-TEST_F(TextFileReaderTest, LongLineIsReportedAndReadingGoesOn)
+TEST_F(TEHTextFileImpTest, LongLineIsReportedAndReadingGoesOn)
 {
-    TextFileReader reader;
-    reader.setFileName(write("A\r\n1\r\n" + QByteArray(TextFileReader::MaxLineBytes + 1, 'x') + "\r\n" +
-                             QByteArray(TextFileReader::MaxLineBytes, 'y') + "\r\n3\r\n"));
+    TEHTextFileImp reader;
+    reader.setFileName(write("A\r\n1\r\n" + QByteArray(TEHTextFileImp::MaxLineBytes + 1, 'x') + "\r\n" +
+                             QByteArray(TEHTextFileImp::MaxLineBytes, 'y') + "\r\n3\r\n"));
     ASSERT_TRUE(reader.open());
     const auto records = readAll(reader);
     ASSERT_EQ(records.size(), 3);
     EXPECT_EQ(records[1].lineNumber, 4);
-    EXPECT_EQ(records[1].fields[0].size(), TextFileReader::MaxLineBytes);
+    EXPECT_EQ(records[1].fields[0].size(), TEHTextFileImp::MaxLineBytes);
     EXPECT_EQ(records[2].lineNumber, 5);
     ASSERT_EQ(reader.errors().size(), 1);
     EXPECT_EQ(reader.errors()[0].lineNumber, 3);
@@ -161,10 +161,10 @@ TEST_F(TextFileReaderTest, LongLineIsReportedAndReadingGoesOn)
     EXPECT_FALSE(reader.stopped());
 }
 
-TEST_F(TextFileReaderTest, LongLineStopsWhenAsked)
+TEST_F(TEHTextFileImpTest, LongLineStopsWhenAsked)
 {
-    TextFileReader reader;
-    reader.setFileName(write("A\r\n1\r\n" + QByteArray(TextFileReader::MaxLineBytes + 1, 'x') + "\r\n3\r\n"));
+    TEHTextFileImp reader;
+    reader.setFileName(write("A\r\n1\r\n" + QByteArray(TEHTextFileImp::MaxLineBytes + 1, 'x') + "\r\n3\r\n"));
     reader.setStopOnLongLine(true);
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 1);
@@ -173,9 +173,9 @@ TEST_F(TextFileReaderTest, LongLineStopsWhenAsked)
     EXPECT_EQ(reader.errors()[0].lineNumber, 3);
 }
 
-TEST_F(TextFileReaderTest, FixedWidthCutsInBytesThenDecodes)
+TEST_F(TEHTextFileImpTest, FixedWidthCutsInBytesThenDecodes)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     // "Põlva" is six bytes in UTF-8: the second column still starts at byte 6.
     reader.setFileName(write("\xEF\xBB\xBFP\xC3\xB5lva12\r\nAbc\r\n"));
     reader.setFieldSeparator(0);
@@ -189,13 +189,13 @@ TEST_F(TextFileReaderTest, FixedWidthCutsInBytesThenDecodes)
     EXPECT_EQ(records[1].fields, (QStringList{"Abc", ""}));
 }
 
-TEST_F(TextFileReaderTest, FixedLengthRecordsWithoutLineEnd)
+TEST_F(TEHTextFileImpTest, FixedLengthRecordsWithoutLineEnd)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("ab12cd34"));
     reader.setFieldSeparator(0);
     reader.setColumnStarts({2});
-    reader.setLineEnd(TextFileReader::LineEnd::None);
+    reader.setLineEnd(TEHTextFileImp::LineEnd::None);
     reader.setLineLength(4);
     reader.setHasHeaderRow(false);
     ASSERT_TRUE(reader.open());
@@ -204,11 +204,11 @@ TEST_F(TextFileReaderTest, FixedLengthRecordsWithoutLineEnd)
     EXPECT_EQ(records[1].fields, (QStringList{"cd", "34"}));
 }
 
-TEST_F(TextFileReaderTest, OemFileReadWithOemAndWithAnsi)
+TEST_F(TEHTextFileImpTest, OemFileReadWithOemAndWithAnsi)
 {
     QStringEncoder oem("IBM850");
     const QByteArray bytes = oem.encode(QStringLiteral("Põltsamaa\r\n"));
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setHasHeaderRow(false);
     reader.setFileName(write(bytes));
     reader.setCodePage(CodePage::Oem850);
@@ -219,21 +219,21 @@ TEST_F(TextFileReaderTest, OemFileReadWithOemAndWithAnsi)
     EXPECT_EQ(readAll(reader).value(0).fields, (QStringList{QStringLiteral("Pältsamaa")}));
 }
 
-TEST_F(TextFileReaderTest, Utf8ByteOrderMarkOverridesTheCodePage)
+TEST_F(TEHTextFileImpTest, Utf8ByteOrderMarkOverridesTheCodePage)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write("\xEF\xBB\xBFNimi\r\n\xC5\xA0vejk\r\n"));
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(reader.columnNames(), (QStringList{"Nimi"}));
     EXPECT_EQ(readAll(reader).value(0).fields, (QStringList{QStringLiteral("Švejk")}));
 }
 
-TEST_F(TextFileReaderTest, PreviewGivesTheFirstRecordsAndRewinds)
+TEST_F(TEHTextFileImpTest, PreviewGivesTheFirstRecordsAndRewinds)
 {
     QByteArray bytes = "A\r\n";
     for (int i = 1; i <= 30; ++i)
         bytes += QByteArray::number(i) + "\r\n";
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(write(bytes));
     ASSERT_TRUE(reader.open());
     const auto preview = reader.preview(20);
@@ -242,12 +242,98 @@ TEST_F(TextFileReaderTest, PreviewGivesTheFirstRecordsAndRewinds)
     EXPECT_EQ(readAll(reader).size(), 30);
 }
 
-TEST_F(TextFileReaderTest, MissingFileGivesAnError)
+TEST_F(TEHTextFileImpTest, MissingFileGivesAnError)
 {
-    TextFileReader reader;
+    TEHTextFileImp reader;
     reader.setFileName(m_dir.filePath(QStringLiteral("puudub.txt")));
     EXPECT_FALSE(reader.open());
     EXPECT_FALSE(reader.errorString().isEmpty());
+}
+
+TEST_F(TEHTextFileImpTest, LineEndsOtherThanTheFormatsStopTheOpenWithAClearMessage)
+{
+    TEHTextFileImp reader;
+    reader.setFileName(write("A\n1\n2\n"));
+    EXPECT_FALSE(reader.open());
+    EXPECT_TRUE(reader.errorString().contains(QStringLiteral("[LF]"))) << reader.errorString().toStdString();
+    EXPECT_TRUE(reader.errorString().contains(QStringLiteral("[CR][LF]")));
+    EXPECT_FALSE(reader.isOpen());
+    reader.setLineEnd(TEHTextFileImp::LineEnd::LF);
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(readAll(reader).size(), 2);
+    // One line and no line end at all is a file of one record.
+    reader.setFileName(write("A"));
+    reader.setLineEnd(TEHTextFileImp::LineEnd::CRLF);
+    reader.setHasHeaderRow(false);
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(readAll(reader).size(), 1);
+}
+
+TEST_F(TEHTextFileImpTest, ColumnWidthsFromTheFirstLinesAndBoundariesInsideTheRecord)
+{
+    TEHTextFileImp reader;
+    reader.setFileName(write("Kood;Nimi\r\n1;\"Mets\"\r\n22;P\xF5ltsamaa;x\r\n"));
+    reader.setFieldSeparator(';');
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(reader.columnCount(), 3);
+    EXPECT_EQ(reader.columnNames(), (QStringList{"Kood", "Nimi", "Column2"}));
+    EXPECT_EQ(reader.columnWidth(0), 4);
+    EXPECT_EQ(reader.columnWidth(1), 9);
+    EXPECT_EQ(reader.columnWidth(2), 1);
+    EXPECT_EQ(reader.columnWidth(3), 0);
+    EXPECT_EQ(reader.totalWidth(), 14);
+
+    QByteArray fixed;
+    for (int i = 0; i < 3; ++i)
+        fixed += QByteArray(10, 'a' + i) + QByteArray(10, 'k') + QByteArray(10, 'u') + "\r\n";
+    reader.setFileName(write(fixed));
+    reader.setFieldSeparator(0);
+    reader.setHasHeaderRow(false);
+    reader.setColumnStarts({20, 10, 45});
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(reader.columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(reader.columnWidth(c), 10);
+    EXPECT_EQ(readAll(reader).value(2).fields, (QStringList{"cccccccccc", "kkkkkkkkkk", "uuuuuuuuuu"}));
+    // A separator chosen afterwards takes the boundaries away.
+    TEHTextFileImp::Format format = reader.format();
+    format.separator = ',';
+    reader.setFormat(format);
+    EXPECT_TRUE(reader.columnStarts().isEmpty());
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.columnCount(), 1);
+}
+
+TEST_F(TEHTextFileImpTest, ReportedLongLineComesBackAsAFailedRecordInItsPlace)
+{
+    TEHTextFileImp reader;
+    reader.setFileName(write("A\r\n1\r\n" + QByteArray(TEHTextFileImp::MaxLineBytes + 1, 'x') + "\r\n3"));
+    reader.setReportLongLines(true);
+    ASSERT_TRUE(reader.open());
+    const auto records = readAll(reader);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_TRUE(records[0].error.isEmpty());
+    EXPECT_EQ(records[1].lineNumber, 3);
+    EXPECT_TRUE(records[1].error.contains(QStringLiteral("Rida 3"))) << records[1].error.toStdString();
+    EXPECT_EQ(records[1].fields, QStringList{QString()});
+    EXPECT_TRUE(records[2].error.isEmpty());
+    EXPECT_EQ(records[2].fields, QStringList{"3"});
+}
+
+TEST_F(TEHTextFileImpTest, PreviewLinesStartAtTheTopOfTheFile)
+{
+    TEHTextFileImp reader;
+    reader.setFileName(write("pealkiri\r\n\r\nA;B\r\n1;2\r\n"));
+    reader.setFieldSeparator(';');
+    reader.setStartRow(3);
+    ASSERT_TRUE(reader.open());
+    const auto lines = reader.previewLines(100);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringList{"pealkiri"});
+    EXPECT_EQ(lines[2], (QStringList{"A", "B"}));
+    TEHTextFileImp::Record r;
+    ASSERT_TRUE(reader.first(r));
+    EXPECT_EQ(r.fields, (QStringList{"1", "2"}));
 }
 
 } // namespace
