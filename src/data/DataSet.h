@@ -81,6 +81,7 @@ public:
     void setGenerator(const QString &fieldName, const QString &generator, GeneratorMoment moment = GeneratorMoment::OnPost);
     // The key field that a generator fills; empty without one.
     const QString &generatorField() const { return m_generatorField; }
+    const QString &generator() const { return m_generator; }
 
     // Whether the rows shown are narrowed by conditions (the session's filters, a window's filter
     // panel); windows show it and summaries say it.

@@ -160,6 +160,11 @@ QString DatabaseErrorText(const fb::FbError &error)
             return Translate(text);
         }
     }
+    // Text the connection's character set cannot hold is refused before it leaves the program.
+    static const QRegularExpression unstorable(
+        QStringLiteral("^The character '(.+)' \\(U\\+[0-9a-fA-F]+\\) cannot be stored in character set"));
+    if (const auto m = unstorable.match(error.message()); m.hasMatch())
+        return Translate(QStringLiteral("Märki '%1' ei saa andmebaasi salvestada")).arg(m.captured(1));
     const std::optional<ConstraintRefusal> kind = refusalOf(error);
     if (!kind)
         return error.message();

@@ -42,6 +42,8 @@ public:
     virtual void OpenContact(int contactId) { (void)contactId; }
     virtual void OpenMassOffer(int groupId) { (void)groupId; }
     virtual void OpenProduct(int productId) { (void)productId; }
+    // Closes the window of that class when it is open (before an import rewrites what it shows).
+    virtual void CloseChildWindow(const QString &windowClass) { (void)windowClass; }
     // Switches the client list's filter off when the list is open, so that its dataset holds every client.
     virtual void DisableClientListFilter() = 0;
     // The client list as it stands (closed when it is not open).

@@ -542,14 +542,7 @@ void TData1::createDataSets()
     AttachTextRule(types, {"KONTAKTLIIKNIMI"}, VeergSetEmptyText);
 
     // Products and other reference tables.
-    DataSet &products = make("taTooted", "select * from TOOTED\norder by TOOTENIMI\n");
-    makeEditable(products, "TOOTED", ProductColumns, {"TOOTEID"}, "TOOTED_TOOTEID_GEN");
-    products.defineField("TOODEAKTIIVNE").setDefaultValue(QStringLiteral("Y"));
-    products.defineField("TOOTENIMI").setRequired(true);
-    products.defineField("TOOTEGRID").setRequired(true);
-    AttachTextRule(products, {"TOOTENIMI"}, VeergSetEmptyText);
-    AttachTextRule(products, {"TOOTEKOODLAOS"}, OnKoodSetText);
-    attachLookups(products, {"TOOTEGRNIMI"});
+    DefineProducts(make("taTooted", "select * from TOOTED\norder by TOOTENIMI\n"));
     DataSet &groups = make("taTooteGrupid", "select * from TOOTEGR\norder by TOOTEGRNIMI\n");
     makeEditable(groups, "TOOTEGR", {"TOOTEGRID", "TOOTEGRNIMI", "TOOTEGRKOMMENT", "TOOTELISATIITEL"}, {"TOOTEGRID"},
                  "TOOTEGR_TOOTEGRID_GEN");
@@ -566,12 +559,9 @@ void TData1::createDataSets()
     specs.onNewRecord.push_back([](DataSet &d) {
         d.field("TOOTEGRID").setValue(d.masterSource()->dataSet()->field("TOOTEGRID").value());
     });
-    DataSet &places = make("taLinnadVallad", "select * from LINNVALD order by LINNVALDNIMI");
-    makeEditable(places, "LINNVALD", {"LINNVALDKOOD", "LINNVALDNIMI", "RIIKID"}, {"LINNVALDKOOD"}, "LINNVALD_LINNVALDKOOD_GEN");
-    AttachTextRule(places, {"LINNVALDNIMI"}, VeergSetEmptyText);
-    places.defineField("RIIGINIMI").onSetText = [this](Field &f, const QString &text) { PlaceCountrySetText(f, text); };
+    DefinePlaces(make("taLinnadVallad", "select * from LINNVALD order by LINNVALDNIMI"));
     DataSet &countries = make("taRiigid", "select * from RIIK order by RIIKID");
-    makeEditable(countries, "RIIK", {"RIIKID", "RIIGINIMI"}, {"RIIKID"}, "GEN_RIIK_RIIKID");
+    DefineCountries(countries);
     DataSet &classGroups = make("taKlassif1Gr", "select * from KL1GR\norder by KL1GRNIMI\n");
     makeEditable(classGroups, "KL1GR", {"KL1GRID", "KL1GRNIMI", "KL1GRKOMMENT"}, {"KL1GRID"}, "KL1GR_KL1GRID_GEN");
     AttachTextRule(classGroups, {"KL1GRNIMI"}, VeergSetEmptyText);
@@ -659,6 +649,11 @@ void TData1::createDataSets()
 
 void TData1::reopenIfOpen(const QString &name)
 {
+    if (m_bulk > 0) {
+        if (!m_deferredLists.contains(name))
+            m_deferredLists << name;
+        return;
+    }
     if (DataSet *ds = dataSet(name); ds && ds->isActive())
         ds->reopen();
 }
@@ -668,6 +663,10 @@ void TData1::rereadClientList(DataSet &changed)
     DataSet *list = taKliendid();
     if (!list || &changed == list)
         return;
+    if (m_bulk > 0) {
+        m_deferredClientList = true;
+        return;
+    }
     RereadList(*list, QStringLiteral("KLIKOOD"));
 }
 
@@ -872,6 +871,10 @@ void TData1::AttachClientRules(DataSet &clients)
                 const qint64 other = q.value(0).toLongLong();
                 if (other == own)
                     continue;
+                // An import goes on by itself: a taken name fails its row rather than stopping for a card.
+                if (lookupQuestion)
+                    throw DataError(
+                        Translate(QStringLiteral("Klient '%1' on juba olemas (kood %2)")).arg(name).arg(other));
                 const auto answer = m_ui ? m_ui->ask(Translate(QStringLiteral("Klient '%1' on juba olemas, tühistame ja näitame olemasolevat ?")).arg(name),
                                                      Translate(QStringLiteral("Kliendid")), UserInterface::Buttons::YesNo)
                                          : UserInterface::Answer::No;
@@ -1005,6 +1008,17 @@ void TData1::attachRules()
         prices->defineField(QStringLiteral("TOOTEHINDKMGA")).setDisplayFormat(QStringLiteral("0.00"));
         prices->defineField(QStringLiteral("TOOTEHINDKMTA")).setDisplayFormat(QStringLiteral("0.000"));
     }
+}
+
+void TData1::DefineProducts(DataSet &products)
+{
+    makeEditable(products, "TOOTED", ProductColumns, {"TOOTEID"}, "TOOTED_TOOTEID_GEN");
+    products.defineField("TOODEAKTIIVNE").setDefaultValue(QStringLiteral("Y"));
+    products.defineField("TOOTENIMI").setRequired(true);
+    products.defineField("TOOTEGRID").setRequired(true);
+    AttachTextRule(products, {"TOOTENIMI"}, VeergSetEmptyText);
+    AttachTextRule(products, {"TOOTEKOODLAOS"}, OnKoodSetText);
+    attachLookups(products, {"TOOTEGRNIMI"});
     for (const char *f : {"TOOTEHINDKMTA", "TOOTEKMPROC", "TOOTEHINDKMGA"}) {
         products.defineField(f).onSetText = [](Field &field, const QString &text) {
             QString t = text;
@@ -1017,6 +1031,19 @@ void TData1::attachRules()
         };
         products.field(f).onChange = [this](Field &field) { priceChanged(field); };
     }
+}
+
+void TData1::DefinePlaces(DataSet &places)
+{
+    makeEditable(places, "LINNVALD", {"LINNVALDKOOD", "LINNVALDNIMI", "RIIKID"}, {"LINNVALDKOOD"},
+                 "LINNVALD_LINNVALDKOOD_GEN");
+    AttachTextRule(places, {"LINNVALDNIMI"}, VeergSetEmptyText);
+    places.defineField("RIIGINIMI").onSetText = [this](Field &f, const QString &text) { PlaceCountrySetText(f, text); };
+}
+
+void TData1::DefineCountries(DataSet &countries)
+{
+    makeEditable(countries, "RIIK", {"RIIKID", "RIIGINIMI"}, {"RIIKID"}, "GEN_RIIK_RIIKID");
 }
 
 fb::Numeric TData1::RoundTo(const fb::Numeric &value, int decimals)
@@ -1395,6 +1422,17 @@ void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)
         const QString base = restriction.join(QStringLiteral(" AND "));
         auto withBase = [&](const QString &cond) { return base.isEmpty() ? cond : base + QStringLiteral(" AND ") + cond; };
 
+        // While rows are written in bulk, a name looked up once is not looked up again.
+        const QString hitKey = m_bulk > 0 ? desc->list + QChar(0x1f) + desc->nameColumn + QChar(0x1f) + base +
+                                                QChar(0x1f) + CaseFold::Text(text)
+                                          : QString();
+        if (!hitKey.isEmpty() && !desc->listSet) {
+            if (const auto hit = m_lookupHits.constFind(hitKey); hit != m_lookupHits.cend()) {
+                applyHit(*desc, field, *hit);
+                return;
+            }
+        }
+
         const QString upper = text.toUpper();
         bool isNumber = false;
         const qint64 number = upper.toLongLong(&isNumber);
@@ -1422,6 +1460,8 @@ void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)
         bool chosen = count == 1;
         if (chosen) {
             list.first();
+            if (!hitKey.isEmpty() && !desc->listSet && !containing)
+                m_lookupHits.insert(hitKey, hitOf(*desc, list));
         } else if (m_ui) {
             // The selection dialog on the look-up list, opened on the row's current key; after a
             // containing search it shows those rows until the user asks for all of them.
@@ -1449,32 +1489,69 @@ void TData1::OnKoodNimiPaarSetText(Field &field, const QString &typed)
             throw Abort();
         const auto answer = m_ui->ask(Translate(QStringLiteral("Jätame veeru '%1' tühjaks ?")).arg(field.displayLabel()),
                                       Translate(QStringLiteral("Kinnita")), UserInterface::Buttons::YesNoCancel);
+        // Yes: the column stays as it was (the rest of the row goes on); Cancel gives the row up.
+        if (answer == UserInterface::Answer::Yes)
+            return;
         if (answer != UserInterface::Answer::No)
             throw Abort();
     }
 }
 
-void TData1::takeLookupRow(const LookupDescriptor &desc, Field &field, DataSet &list)
+TData1::LookupHit TData1::hitOf(const LookupDescriptor &desc, const DataSet &list)
+{
+    LookupHit hit;
+    hit.key = list.field(desc.lookupKey).value();
+    hit.group = desc.groupField.isEmpty() || !list.findField(desc.groupField) ? QVariant()
+                                                                              : list.field(desc.groupField).value();
+    const Field *nameField = list.findField(desc.nameColumn);
+    hit.name =
+        nameField
+            ? nameField->value()
+            : QVariant(list.field("AGEESNIMI").asString() + QLatin1Char(' ') + list.field("AGPERENIMI").asString());
+    return hit;
+}
+
+void TData1::applyHit(const LookupDescriptor &desc, Field &field, const LookupHit &hit)
 {
     DataSet &row = field.dataSet();
     Field *keyField = row.findField(desc.keyField);
     Field *group = desc.groupField.isEmpty() ? nullptr : row.findField(desc.groupField);
-    const QVariant key = list.field(desc.lookupKey).value();
-    const QVariant groupValue = desc.groupField.isEmpty() || !list.findField(desc.groupField)
-                                    ? QVariant()
-                                    : list.field(desc.groupField).value();
-    const Field *nameField = list.findField(desc.nameColumn);
-    const QVariant name =
-        nameField
-            ? nameField->value()
-            : QVariant(list.field("AGEESNIMI").asString() + QLatin1Char(' ') + list.field("AGPERENIMI").asString());
-    ApplyWhere(list, QString());
-    if (group && groupValue.isValid())
-        group->setValue(groupValue);
+    if (group && hit.group.isValid())
+        group->setValue(hit.group);
     if (keyField)
-        keyField->setValue(key);
+        keyField->setValue(hit.key);
     if (&field != keyField && !field.isReadOnly())
-        field.setValue(name);
+        field.setValue(hit.name);
+}
+
+void TData1::takeLookupRow(const LookupDescriptor &desc, Field &field, DataSet &list)
+{
+    const LookupHit hit = hitOf(desc, list);
+    ApplyWhere(list, QString());
+    applyHit(desc, field, hit);
+}
+
+void TData1::BeginBulkChange()
+{
+    ++m_bulk;
+}
+
+void TData1::EndBulkChange()
+{
+    if (m_bulk == 0 || --m_bulk > 0)
+        return;
+    m_lookupHits.clear();
+    const QStringList lists = std::exchange(m_deferredLists, {});
+    const bool clientList = std::exchange(m_deferredClientList, false);
+    // Called on the way out of an import, also when it failed: a list that cannot be read again
+    // now is read when it is next opened, and must not hide the import's own outcome.
+    try {
+        for (const QString &name : lists)
+            reopenIfOpen(name);
+        if (clientList && taKliendid())
+            RereadList(*taKliendid(), QStringLiteral("KLIKOOD"));
+    } catch (...) {
+    }
 }
 
 bool TData1::PickByFieldName(Field &field)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -81,6 +82,11 @@ public:
     void DefineClientProducts(DataSet &products, DataSource *client);
     void DefineClientAgents(DataSet &agents, DataSource *client);
     void DefineClientDocuments(DataSet &documents, DataSource *client);
+    // Products, places and countries with their text rules (prices, the country by name), for this
+    // module's lists and for datasets of their own (an import).
+    void DefineProducts(DataSet &products);
+    void DefinePlaces(DataSet &places);
+    void DefineCountries(DataSet &countries);
     // The folder under which client documents are kept ("DocumentsRootDirectory").
     QString DocumentsRoot();
     void EnneKliendiDetailideMuutmist(DataSet &detail);
@@ -156,7 +162,15 @@ public:
     void SetLookupList(DataSet &row, const QString &nameField, DataSet &list);
     // A place's country typed by its name: found in any letter case; an unknown name changes nothing.
     void PlaceCountrySetText(Field &field, const QString &text);
+    // Import mode: a name that cannot be looked up asks whether to leave the column empty, and a
+    // client name that is taken fails the row instead of offering the other client's card.
     bool lookupQuestion = false;
+
+    // Many rows written one after another (an import): the lists that show them are read again once
+    // at the end instead of after every row, and a name typed again is not looked up again. Nests.
+    void BeginBulkChange();
+    void EndBulkChange();
+    bool InBulkChange() const { return m_bulk > 0; }
 
     // Price arithmetic of products.
     static fb::Numeric RoundTo(const fb::Numeric &value, int decimals);
@@ -218,6 +232,14 @@ private:
     std::optional<LookupDescriptor> descriptorFor(const QString &fieldName) const;
     std::optional<LookupDescriptor> descriptorFor(const Field &field);
     DataSet &listOf(const LookupDescriptor &desc) const;
+    struct LookupHit
+    {
+        QVariant key;
+        QVariant name;
+        QVariant group;
+    };
+    static LookupHit hitOf(const LookupDescriptor &desc, const DataSet &list);
+    static void applyHit(const LookupDescriptor &desc, Field &field, const LookupHit &hit);
     void takeLookupRow(const LookupDescriptor &desc, Field &field, DataSet &list);
 
     UserInterface *m_ui;
@@ -238,6 +260,10 @@ private:
     bool m_priceBusy = false;
     std::vector<std::unique_ptr<QObject>> m_cardModules;
     std::vector<LookupListOverride> m_lookupLists;
+    int m_bulk = 0;
+    QStringList m_deferredLists;
+    bool m_deferredClientList = false;
+    QHash<QString, LookupHit> m_lookupHits;
 };
 
 } // namespace data

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,19 @@ struct RecordChoice
     QString baseCondition;
     QString extraCondition;
     QString filterOffCaption;
+};
+
+// A long operation shown in a modal window with its counts and a cancel button. While it is shown
+// the person can do nothing else in the program but cancel.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // The text and how far the operation is (`done` of `total`; a total of 0 is unknown). The window
+    // repaints and hears its button here: call it now and then, not for every step.
+    virtual void update(const QString &text, qint64 done, qint64 total) = 0;
+    // Whether the person asked to stop; the operation stops at the next point where it safely can.
+    virtual bool cancelRequested() = 0;
 };
 
 // How the data layer and the data modules speak to the person at the screen: message boxes,
@@ -49,6 +64,14 @@ public:
     // stands on, No goes on without one, Cancel (or closing) gives up. The columns shown are the
     // dataset's visible fields.
     virtual Answer chooseRow(const QString &caption, const QString &text, DataSet &rows) = 0;
+    // The progress window of a long operation, until the object is destroyed; nullptr where there is
+    // no window to show it in.
+    virtual std::unique_ptr<Progress> beginProgress(const QString &caption, const QString &cancelCaption)
+    {
+        (void)caption;
+        (void)cancelCaption;
+        return nullptr;
+    }
     // The hourglass cursor while a long operation runs (calls nest).
     virtual void beginWait() = 0;
     virtual void endWait() = 0;

@@ -1,5 +1,7 @@
 #include "QtUserInterface.h"
 
+#include "ProgressWindow.h"
+
 #include "TdlgPlaneeringuValik1.h"
 #include "TdlgValikuList.h"
 #include "data/Translate.h"
@@ -101,6 +103,11 @@ data::UserInterface::Answer QtUserInterface::chooseRow(const QString &caption, c
 {
     TdlgPlaneeringuValik1 dlg(caption, text, rows, m_parent);
     return dlg.choose();
+}
+
+std::unique_ptr<data::Progress> QtUserInterface::beginProgress(const QString &caption, const QString &cancelCaption)
+{
+    return std::make_unique<ProgressWindow>(m_parent, caption, cancelCaption);
 }
 
 void QtUserInterface::beginWait()

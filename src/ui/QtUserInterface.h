@@ -19,6 +19,7 @@ public:
     bool selectFromList(const QString &caption, const QStringList &items, int &index) override;
     bool selectRecord(const data::RecordChoice &choice, QString &key) override;
     Answer chooseRow(const QString &caption, const QString &text, data::DataSet &rows) override;
+    std::unique_ptr<data::Progress> beginProgress(const QString &caption, const QString &cancelCaption) override;
     void beginWait() override;
     void endWait() override;
     void setClipboardText(const QString &text) override;

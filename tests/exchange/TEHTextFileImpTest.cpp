@@ -336,4 +336,30 @@ TEST_F(TEHTextFileImpTest, PreviewLinesStartAtTheTopOfTheFile)
     EXPECT_EQ(r.fields, (QStringList{"1", "2"}));
 }
 
+TEST_F(TEHTextFileImpTest, AHundredThousandLinesAreReadEveryOne)
+{
+    QByteArray bytes = "Kood\tNimi\tLinn\r\n";
+    bytes.reserve(4 * 1024 * 1024);
+    for (int i = 1; i <= 100000; ++i)
+        bytes += QByteArray::number(i) + "\t\"Klient " + QByteArray::number(i) + "\"\tTartu\r\n";
+    bytes.chop(2); // the last line without its end
+    TEHTextFileImp reader;
+    reader.setFileName(write(bytes));
+    ASSERT_TRUE(reader.open());
+    TEHTextFileImp::Record record;
+    qint64 count = 0;
+    qint64 sum = 0;
+    for (bool more = reader.first(record); more; more = reader.next(record)) {
+        ++count;
+        sum += record.fields[0].toLongLong();
+        if (count == 100000) {
+            EXPECT_EQ(record.lineNumber, 100001);
+            EXPECT_EQ(record.fields, (QStringList{"100000", "Klient 100000", "Tartu"}));
+        }
+    }
+    EXPECT_EQ(count, 100000);
+    EXPECT_EQ(sum, 100000LL * 100001 / 2);
+    EXPECT_TRUE(reader.errors().isEmpty());
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <memory>
 
 #include <QString>
 
@@ -51,6 +53,37 @@ public:
     bool selectFromList(const QString &caption, const QStringList &items, int &index) override;
     bool selectRecord(const data::RecordChoice &choice, QString &key) override;
     Answer chooseRow(const QString &caption, const QString &text, data::DataSet &rows) override;
+    // The progress window: its updates are kept; from the n-th time the operation asks whether to
+    // stop (n > 0) the answer is yes; `onUpdate` runs at every update (a test may throw from it).
+    void cancelProgressAtCheck(int n) { m_cancelAt = n; }
+    std::function<void(const QString &text)> onProgressUpdate;
+    const QStringList &progressTexts() const { return m_progressTexts; }
+    QString progressCaption() const { return m_progressCaption; }
+    bool progressShown() const { return m_progressOpen; }
+    std::unique_ptr<data::Progress> beginProgress(const QString &caption, const QString &cancelCaption) override
+    {
+        struct Scripted : data::Progress
+        {
+            ScriptedUserInterface &ui;
+            explicit Scripted(ScriptedUserInterface &u)
+                : ui(u)
+            {
+                ui.m_progressOpen = true;
+            }
+            ~Scripted() override { ui.m_progressOpen = false; }
+            void update(const QString &text, qint64, qint64) override
+            {
+                ui.m_progressTexts << text;
+                if (ui.onProgressUpdate)
+                    ui.onProgressUpdate(text);
+            }
+            bool cancelRequested() override { return ui.m_cancelAt > 0 && ++ui.m_checks >= ui.m_cancelAt; }
+        };
+        m_progressCaption = caption + QStringLiteral(" / ") + cancelCaption;
+        m_progressTexts.clear();
+        m_checks = 0;
+        return std::make_unique<Scripted>(*this);
+    }
     void beginWait() override { ++m_wait; }
     void endWait() override { --m_wait; }
     void dial(const QString &destination, const QString &calledParty) override { m_dialled.append({destination, calledParty}); }
@@ -118,4 +151,9 @@ private:
     QStringList m_documents;
     QStringList m_urls;
     QList<Mail> m_mails;
+    int m_cancelAt = 0;
+    int m_checks = 0;
+    bool m_progressOpen = false;
+    QString m_progressCaption;
+    QStringList m_progressTexts;
 };
