@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include "BenchReport.h"
+#include "BenchSupport.h"
+#include "ImportBench.h"
 #include "SmtpSink.h"
 #include "data/ClientListState.h"
 #include "offers/TdmPakkumised.h"
@@ -66,18 +68,9 @@
 
 namespace {
 
-fb::ConnectParams paramsFor(const QString &path)
-{
-    fb::ConnectParams p;
-    p.database = path;
-    p.user = QStringLiteral("SYSDBA");
-    return p;
-}
-
-double elapsedMs(const QElapsedTimer &t)
-{
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
+using bench::bestOf;
+using bench::elapsedMs;
+using bench::paramsFor;
 
 // The engine's own insert speed: the same numbers of clients, contact persons and contacts inserted
 // by one server-side loop into an empty database of the same schema.
@@ -150,20 +143,6 @@ double residentMb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
-}
-
-// The best of several runs: the least disturbed by the rest of the machine.
-template<typename F>
-double bestOf(int runs, F &&f)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, elapsedMs(t));
-    }
-    return best;
 }
 
 // Both sides measured in turns, the best of each: a machine busy with other work slows both alike
@@ -1898,6 +1877,8 @@ int main(int argc, char *argv[])
         run("answers", [&] { benchAnswers(path); });
         run("products", [&] { benchProducts(path); });
         run("export_xlsx", [&] { benchExportSpreadsheet(path, dir.path()); });
+        run("import_reader", [&] { benchImportReader(dir.path()); });
+        run("import_clients", [&] { benchImportClients(path, dir.path(), quick); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "fb/Windows1252.h"
+
 #include <algorithm>
 
 void TEHTextFileImp::setFieldSeparator(char separator)
@@ -204,6 +206,9 @@ void TEHTextFileImp::close()
 void TEHTextFileImp::rewind()
 {
     m_file.seek(m_dataStart);
+    m_buffer.clear();
+    m_pos = 0;
+    m_terminator = terminator();
     m_lineNumber = 0;
     m_stopped = false;
 }
@@ -227,45 +232,77 @@ QByteArray TEHTextFileImp::terminator() const
     return {};
 }
 
+bool TEHTextFileImp::refill()
+{
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + BlockBytes);
+    const qint64 got = m_file.read(m_buffer.data() + had, BlockBytes);
+    m_buffer.resize(had + qMax<qint64>(0, got));
+    return got > 0;
+}
+
+void TEHTextFileImp::take(qsizetype count, bool &tooLong)
+{
+    if (count <= 0)
+        return;
+    // The bytes of an overlong line are passed over up to its end, so the next line starts where it
+    // should; they are not kept.
+    if (!tooLong) {
+        if (m_line.size() + count > MaxLineBytes) {
+            tooLong = true;
+            m_line.clear();
+        } else {
+            m_line.append(m_buffer.constData() + m_pos, count);
+        }
+    }
+    m_pos += count;
+}
+
 TEHTextFileImp::LineResult TEHTextFileImp::readLine()
 {
     m_line.clear();
     ++m_lineNumber;
-    const QByteArray end = terminator();
-    const int fixedLength = end.isEmpty() ? m_format.lineLength : 0;
+    const QByteArray &end = m_terminator;
     bool tooLong = false;
-    char byte = 0;
-    while (m_file.getChar(&byte)) {
-        // The bytes of an overlong line are passed over up to its end, so the next line starts
-        // where it should.
-        if (!tooLong)
-            m_line.append(byte);
-        else if (!end.isEmpty()) {
-            m_line.append(byte);
-            if (m_line.size() > end.size())
-                m_line.remove(0, m_line.size() - end.size());
+    if (end.isEmpty()) {
+        // Records of a fixed length, or the whole file as one line.
+        const qsizetype length = m_format.lineLength > 0 ? m_format.lineLength : MaxLineBytes + 1;
+        qsizetype read = 0;
+        while (read < length) {
+            if (m_pos >= m_buffer.size() && !refill())
+                break;
+            const qsizetype n = qMin(length - read, m_buffer.size() - m_pos);
+            take(n, tooLong);
+            read += n;
         }
-        if (!end.isEmpty() && m_line.endsWith(end)) {
-            if (tooLong)
-                return LineResult::TooLong;
-            m_line.chop(end.size());
-            return m_line.size() > MaxLineBytes ? LineResult::TooLong : LineResult::Ended;
+        if (m_format.lineLength == 0) {
+            // The rest of the file belongs to the one line.
+            while (m_pos < m_buffer.size() || refill())
+                take(m_buffer.size() - m_pos, tooLong);
+            return tooLong ? LineResult::TooLong : LineResult::EndOfFile;
         }
-        if (fixedLength > 0 && m_line.size() == fixedLength)
-            return LineResult::Ended;
-        if (!tooLong && m_line.size() > MaxLineBytes + end.size()) {
-            tooLong = true;
-            const QByteArray tail = m_line.right(end.size());
-            m_line = tail;
-            if (end.isEmpty())
-                m_line.clear();
+        if (tooLong)
+            return LineResult::TooLong;
+        return read == length ? LineResult::Ended : LineResult::EndOfFile;
+    }
+    for (;;) {
+        const qsizetype at = m_buffer.indexOf(end, m_pos);
+        if (at >= 0) {
+            take(at - m_pos, tooLong);
+            m_pos = at + end.size();
+            return tooLong ? LineResult::TooLong : LineResult::Ended;
+        }
+        // A terminator may be cut by the end of the block: its first bytes wait for the next block.
+        take(m_buffer.size() - m_pos - (end.size() - 1), tooLong);
+        if (!refill()) {
+            take(m_buffer.size() - m_pos, tooLong);
+            return tooLong ? LineResult::TooLong : LineResult::EndOfFile;
         }
     }
-    if (tooLong) {
-        m_line.clear();
-        return LineResult::TooLong;
-    }
-    return LineResult::EndOfFile;
 }
 
 QList<QByteArray> TEHTextFileImp::split(const QByteArray &line) const
@@ -301,8 +338,11 @@ QList<QByteArray> TEHTextFileImp::split(const QByteArray &line) const
             }
         }
         // Text after the closing quote, or an unquoted field, runs to the separator.
-        while (i < size && line.at(i) != m_format.separator)
-            field.append(line.at(i++));
+        qsizetype stop = line.indexOf(m_format.separator, i);
+        if (stop < 0)
+            stop = size;
+        field.append(line.constData() + i, stop - i);
+        i = stop;
         fields << field;
         if (i >= size)
             break;
@@ -311,14 +351,21 @@ QList<QByteArray> TEHTextFileImp::split(const QByteArray &line) const
     return fields;
 }
 
-QStringList TEHTextFileImp::decode(const QList<QByteArray> &fields) const
+QStringList TEHTextFileImp::decode(const QList<QByteArray> &fields)
 {
-    QStringDecoder decoder(CodePage::name(m_fileCodePage).constData());
     QStringList texts;
     texts.reserve(fields.size());
     for (const QByteArray &field : fields) {
-        texts << decoder.decode(field);
-        decoder.resetState();
+        if (m_fileCodePage == CodePage::Ansi) {
+            texts << fb::Windows1252::decode(field.constData(), field.size());
+            continue;
+        }
+        if (!m_decoder.isValid() || m_decoderFor != m_fileCodePage) {
+            m_decoder = QStringDecoder(CodePage::name(m_fileCodePage).constData());
+            m_decoderFor = m_fileCodePage;
+        }
+        texts << m_decoder.decode(field);
+        m_decoder.resetState();
     }
     return texts;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "CodePage.h"
@@ -156,7 +157,7 @@ public:
     // fields; leaves the reader rewound.
     QList<QStringList> previewLines(int count);
     // Where the bytes read so far stand in the file, for a progress display.
-    qint64 position() const { return m_file.pos(); }
+    qint64 position() const { return m_file.pos() - (m_buffer.size() - m_pos); }
     qint64 size() const { return m_file.size(); }
 
     static QString lineEndName(LineEnd lineEnd);
@@ -169,7 +170,11 @@ private:
     LineResult readLine();
     QByteArray terminator() const;
     QList<QByteArray> split(const QByteArray &line) const;
-    QStringList decode(const QList<QByteArray> &fields) const;
+    QStringList decode(const QList<QByteArray> &fields);
+    // Reads the next block of the file behind what is left of the buffer; false at the end.
+    bool refill();
+    // Moves `count` bytes of the buffer into the line, or passes over them once it is too long.
+    void take(qsizetype count, bool &tooLong);
     bool checkLineEnds();
     void learnColumns();
 
@@ -182,6 +187,13 @@ private:
     qint64 m_dataStart = 0;
     qint64 m_lineNumber = 0;
     QByteArray m_line;
+    // The file is read in blocks; m_pos is where the next line starts in the block.
+    static constexpr qsizetype BlockBytes = 64 * 1024;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    QByteArray m_terminator;
+    QStringDecoder m_decoder;
+    CodePage::Id m_decoderFor = CodePage::Ansi;
     bool m_stopped = false;
     QString m_errorString;
     QStringList m_columnNames;

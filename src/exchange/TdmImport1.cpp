@@ -560,7 +560,11 @@ bool TdmImport1::ImportClients()
     }
     if (data::MainServices *main = m_data.mainServices())
         main->CloseChildWindow(QStringLiteral("TfKliendidList"));
+    return RunClientImport(title, group, classifier);
+}
 
+bool TdmImport1::RunClientImport(const QString &title, int group, int classifier)
+{
     auto clients = makeTarget(QStringLiteral("taKliendidImport"), QStringLiteral("KLIENTK"), QStringLiteral("KLIKOOD"));
     data::TData1::MakeEditable(*clients, QStringLiteral("KLIENTK"), data::TData1::ClientColumns(),
                                {QStringLiteral("KLIKOOD")}, QStringLiteral("KLIENTK_KLIKOOD_GEN"));

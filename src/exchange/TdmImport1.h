@@ -87,6 +87,8 @@ public:
     // The menu's commands, each at level 3, with its own choices first. `menuCaption` is the
     // command's caption as the menu shows it.
     bool ImportClients();
+    // The client import once the classifier is chosen (0 for none).
+    bool RunClientImport(const QString &title, int group, int classifier);
     bool ImportProducts();
     bool ImportPlaces(const QString &menuCaption);
     bool ImportCountries(const QString &menuCaption);
