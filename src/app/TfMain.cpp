@@ -36,6 +36,8 @@
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
 #include "data/UserInterface.h"
+#include "exchange/QtImportWizard.h"
+#include "exchange/TdmImport1.h"
 #include "reference/RebuildPhoneSearchWithProgress.h"
 #include "ui/TfChildBtnBarForm01.h"
 #include "ui/TfDataListForm1.h"
@@ -93,11 +95,15 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
         {"&Seadistused", "Oma firma andmed", "Omafirmaandmed1Click", "", true, O::Dialog, "TdlgOmaFirmaAndmed"},
         {"&Seadistused/Hooldus", "Telefoninumbrite otsingutabeli korrastamine",
          "Telefoninumbriteotsingutabelikorrastamine1Click", "", true, O::Action, nullptr, &TfMain::rebuildPhoneSearch},
-        {"&Seadistused/Andmete import", "Kliendid", "KLiendid2Click", "", false, O::NotYet, nullptr, nullptr, 3},
-        {"&Seadistused/Andmete import", "Tooted", "Tooted1Click", "", false, O::NotYet, nullptr, nullptr, 3},
-        {"&Seadistused/Andmete import", "Linnad-vallad", "Linnadvallad2Click", "", false, O::NotYet, nullptr, nullptr,
-         3},
-        {"&Seadistused/Andmete import", "Riigid", "Riigid2Click", "", false, O::NotYet, nullptr, nullptr, 3},
+        // The imports check the level themselves (level 3), with their own message.
+        {"&Seadistused/Andmete import", "Kliendid", "KLiendid2Click", "", false, O::Action, nullptr,
+         &TfMain::importClients},
+        {"&Seadistused/Andmete import", "Tooted", "Tooted1Click", "", false, O::Action, nullptr,
+         &TfMain::importProducts},
+        {"&Seadistused/Andmete import", "Linnad-vallad", "Linnadvallad2Click", "", false, O::Action, nullptr,
+         &TfMain::importPlaces},
+        {"&Seadistused/Andmete import", "Riigid", "Riigid2Click", "", false, O::Action, nullptr,
+         &TfMain::importCountries},
         {"A&ndmed", "&Kliendid", "Kliendid1Click", "", false, O::Window, "TfKliendidList"},
         {"A&ndmed", "Ava klient nr...", "Avaklientnr1Click", "", false, O::Action, nullptr,
          &TfMain::openClientByNumber},
@@ -352,6 +358,9 @@ void TfMain::execute(const QString &handler)
 
 void TfMain::runCommand(const QString &handler)
 {
+    // An import takes the program for itself until it ends.
+    if (TdmImport1::Running())
+        return;
     const Command *c = findCommand(handler);
     if (!c)
         throw data::DataError(Translate(QStringLiteral("Tundmatu käsk: %1")).arg(handler));
@@ -438,6 +447,42 @@ void TfMain::openManual()
 {
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help/manual-ee.pdf")));
+}
+
+TdmImport1 &TfMain::importModule()
+{
+    if (!m_import) {
+        m_importWizard = std::make_unique<QtImportWizard>();
+        m_import = std::make_unique<TdmImport1>(*m_data, m_importWizard.get());
+    }
+    return *m_import;
+}
+
+void TfMain::importClients()
+{
+    importModule().ImportClients();
+}
+
+void TfMain::importProducts()
+{
+    importModule().ImportProducts();
+}
+
+void TfMain::importPlaces()
+{
+    importModule().ImportPlaces(Translate(QStringLiteral("Linnad-vallad")));
+}
+
+void TfMain::importCountries()
+{
+    importModule().ImportCountries(Translate(QStringLiteral("Riigid")));
+}
+
+void TfMain::CloseChildWindow(const QString &windowClass)
+{
+    if (QWidget *open = openWindow(windowClass))
+        if (QWidget *sub = open->parentWidget())
+            sub->close();
 }
 
 void TfMain::rebuildPhoneSearch()
@@ -816,6 +861,9 @@ void TfMain::takeMacro(const QString &name, int value)
 
 void TfMain::idle()
 {
+    // A client or project asked for from outside waits until an import has ended.
+    if (TdmImport1::Running())
+        return;
     if (PendingClientId > 0) {
         if (isMinimized()) {
             showNormal();

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QToolBar;
+class QtImportWizard;
+class TdmImport1;
 class TdmUserSettings1;
 class TfJKontaktEdit;
 class TfKlientEdit;
@@ -44,6 +47,7 @@ public:
     void ShowChild(QWidget *window);
     void ShowChild(QObject *window) override;
     void DisableClientListFilter() override;
+    void CloseChildWindow(const QString &windowClass) override;
     void OpenClientCard(int clientCode, int page) override;
     void NewClientCard() override;
     void OpenProduct(int productId) override;
@@ -153,6 +157,13 @@ private:
     void tileChildren(Qt::Orientation orientation);
     void arrangeIcons();
     void reportCommandError(const std::exception &e);
+    // The imports of the menu "Andmete import": one import module for the session, so that the
+    // file format chosen once stays.
+    TdmImport1 &importModule();
+    void importClients();
+    void importProducts();
+    void importPlaces();
+    void importCountries();
     void storeSettings();
     void adoptButtonBar(QMdiSubWindow *sub, QWidget *window);
     void showActiveButtonBar();
@@ -170,6 +181,8 @@ private:
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
     QHash<QString, QPointer<QWidget>> m_windows;
+    std::unique_ptr<QtImportWizard> m_importWizard;
+    std::unique_ptr<TdmImport1> m_import;
     // Client cards are many at a time, one per client; apart from the one-per-class windows.
     QList<QPointer<TfKlientEdit>> m_clientCards;
     QList<QPointer<TfKontaktEdit>> m_contactWindows;

@@ -455,7 +455,8 @@ TEST_F(FrameworkTest, ChangesInProgressAreNeverLostSilently)
 TEST_F(FrameworkTest, CommandsBelowTheirLevelAreRefused)
 {
     session.Level = 2;
-    ui.expectMessage("Antud toimingu jaoks kasutajanivoo liiga madal !", main->windowTitle());
+    // The imports are refused before anything is asked.
+    ui.expectMessage("Kasutajanivoo liiga madal !", main->windowTitle());
     main->command("KLiendid2Click")->trigger();
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
