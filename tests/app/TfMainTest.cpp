@@ -37,16 +37,21 @@
 #include "data/TdmUserSettings1.h"
 #include "app/TfMain.h"
 #include "app/WindowCatalog.h"
+#include "exchange/TdlgTxtDataImpSetup.h"
+#include "exchange/TdmImport1.h"
 #include "ui/TfChildBtnBarForm01.h"
 #include "data/DataSet.h"
 #include "ui/QtUserInterface.h"
 #include "ui/TdlgValikuList.h"
 #include <QCheckBox>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTableView>
 #include "data/DataError.h"
 #include "data/FilterBuilder.h"
 #include "data/IniText.h"
 #include "data/Session.h"
+#include "data/SqlStatement.h"
 #include "data/TData1.h"
 #include "fb/FbError.h"
 #include "fb/Statement.h"
@@ -1020,3 +1025,68 @@ int main(int argc, char **argv)
 }
 
 #include "TfMainTest.moc"
+
+// The import commands of the menu go through the real wizard; while the import runs, no other
+// command of the program starts.
+TEST_F(TfMainTest, ImportCommandOpensTheWizardAndNothingElseStartsWhileItRuns)
+{
+    window->windowFactory = [this](const QString &c) {
+        return WindowCatalog::create(c, WindowContext{module.get(), &ui});
+    };
+    window->show();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kliendid.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Nimi\tTelefon\r\nImporditud Klient\t555 1234\r\nTeine Klient\t555 9876\r\n");
+    }
+    // The clients of the suite were written with their codes, past the generator.
+    data::SqlStatement past(module->IBTransaction1());
+    past.setSql(QStringLiteral("select gen_id(KLIENTK_KLIKOOD_GEN, 100) from RDB$DATABASE"));
+    past.scalar();
+    ui.expectQuestion(QStringLiteral("Klientide import\n\nKlassifikaatorit ei kasuta, kas ok ?"),
+                      QStringLiteral("Klientide import"), data::UserInterface::Answer::Yes);
+    bool wizardSeen = false;
+    whenModal<TdlgTxtDataImpSetup>([&](TdlgTxtDataImpSetup *wizard) {
+        wizardSeen = true;
+        EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Klientide import"));
+        wizard->setFileName(file);
+        wizard->nextPage();
+        auto *sources = wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"));
+        auto *grid = wizard->findChild<QTableWidget *>(QStringLiteral("grMapping"));
+        ASSERT_TRUE(sources && grid);
+        ASSERT_EQ(sources->count(), 2);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            const QString target = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+            const int source = target == QLatin1String("Nimi") ? 0 : target == QLatin1String("Telefon") ? 1 : -1;
+            if (source < 0)
+                continue;
+            sources->setCurrentRow(source);
+            grid->setCurrentCell(row, 0);
+            wizard->linkSelected();
+        }
+        wizard->nextPage();
+        wizard->accept();
+    });
+    // In the middle of the import the client list is asked for: it does not open.
+    ui.onProgressUpdate = [this](const QString &) {
+        EXPECT_TRUE(TdmImport1::Running());
+        window->command(QStringLiteral("Kliendid1Click"))->trigger();
+    };
+    ui.expectMessage(QStringLiteral("Loetud ridu: 2, lisatud: 2, olemas: 0, vigaseid: 0"),
+                     QStringLiteral("Klientide import"));
+    window->command(QStringLiteral("KLiendid2Click"))->trigger();
+    ui.onProgressUpdate = nullptr;
+    EXPECT_TRUE(wizardSeen);
+    EXPECT_TRUE(ui.allSeen());
+    EXPECT_FALSE(TdmImport1::Running());
+    EXPECT_EQ(window->openWindow(QStringLiteral("TfKliendidList")), nullptr);
+    data::SqlStatement tel(module->IBTransaction1());
+    tel.setSql(QStringLiteral("select KLITEL from KLIENTK where KLINIMI = 'Imporditud Klient'"));
+    EXPECT_EQ(tel.scalar().toString(), QStringLiteral("555 1234"));
+    data::SqlStatement cleanup(module->IBTransaction1());
+    cleanup.setSql(QStringLiteral("delete from KLIENTK where KLINIMI in ('Imporditud Klient', 'Teine Klient')"));
+    cleanup.exec();
+    module->IBTransaction1().commitRetaining();
+}
