@@ -292,8 +292,12 @@ void TdlgTxtDataImpSetup::fillSource()
     const int padding = 2 * m_preview->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
     for (int column = 0; column < names.size(); ++column) {
         const int nameWidth = header.horizontalAdvance(names[column]);
-        const int dataWidth = cells.averageCharWidth() * m_reader.columnWidth(column);
-        m_preview->setColumnWidth(column, qMax(nameWidth, dataWidth) + padding);
+        // The widest text shown decides, as far as a reasonable column goes: an average letter is
+        // narrower than digits and capitals, and the texts shown must not be cut.
+        int dataWidth = cells.averageCharWidth() * m_reader.columnWidth(column);
+        for (const TEHTextFileImp::Record &record : records)
+            dataWidth = qMax(dataWidth, cells.horizontalAdvance(record.fields.value(column)));
+        m_preview->setColumnWidth(column, qMin(qMax(nameWidth, dataWidth) + padding, 480));
     }
     if (m_mappingSource->count() > 0)
         m_mappingSource->setCurrentRow(0);

@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -1089,4 +1092,94 @@ TEST_F(TfMainTest, ImportCommandOpensTheWizardAndNothingElseStartsWhileItRuns)
     cleanup.setSql(QStringLiteral("delete from KLIENTK where KLINIMI in ('Imporditud Klient', 'Teine Klient')"));
     cleanup.exec();
     module->IBTransaction1().commitRetaining();
+}
+
+// Pictures of the import as the person sees it, with the program's own dialogs: the wizard's pages
+// with a real file, the progress window in the middle of the import and the closing summary. Run
+// with --gtest_also_run_disabled_tests and VELKORA1_SHOTS=<folder>, under a real display (Xvfb).
+TEST_F(TfMainTest, DISABLED_ImportScreenshots)
+{
+    const QString shots = qEnvironmentVariable("VELKORA1_SHOTS");
+    ASSERT_FALSE(shots.isEmpty());
+    QDir().mkpath(shots);
+    QtUserInterface real;
+    data::TData1 data(&real, nullptr, &session);
+    data.Database1Params() = s_db->params();
+    data.Connect();
+    TfMain main(&data, &session, &real);
+    real.setParent(&main);
+    data.setMainServices(&main);
+    main.resize(1000, 700);
+    main.show();
+    data::SqlStatement past(data.IBTransaction1());
+    past.setSql(QStringLiteral("select gen_id(KLIENTK_KLIKOOD_GEN, 100) from RDB$DATABASE"));
+    past.scalar();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kliendid.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes = "Nimi\tTelefon\tLinn\r\n";
+        for (int i = 1; i <= 3000; ++i)
+            bytes += "P\xF5ltsamaa \xD5unapuu " + QByteArray::number(i) + " O\xDC\t+372 5" +
+                     QByteArray::number(100000 + i) + "\tP\xF5ltsamaa\r\n";
+        f.write(bytes);
+    }
+    bool progressShot = false;
+    bool done = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (box->text().contains(QStringLiteral("Loetud ridu"))) {
+                box->grab().save(shots + QStringLiteral("/import-summary.png"));
+                done = true;
+            }
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->accept();
+        } else if (auto *wizard = qobject_cast<TdlgTxtDataImpSetup *>(modal)) {
+            wizard->setFileName(file);
+            QApplication::processEvents();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/import-wizard-1-screen.png"));
+            wizard->grab().save(shots + QStringLiteral("/import-wizard-1.png"));
+            wizard->nextPage();
+            auto *sources = wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"));
+            auto *grid = wizard->findChild<QTableWidget *>(QStringLiteral("grMapping"));
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                const QString target = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+                const int source = target == QLatin1String("Nimi") ? 0 : target == QLatin1String("Telefon") ? 1 : -1;
+                if (source < 0)
+                    continue;
+                sources->setCurrentRow(source);
+                grid->setCurrentCell(row, 0);
+                wizard->linkSelected();
+            }
+            QApplication::processEvents();
+            wizard->grab().save(shots + QStringLiteral("/import-wizard-2.png"));
+            wizard->nextPage();
+            QApplication::processEvents();
+            wizard->grab().save(shots + QStringLiteral("/import-wizard-3.png"));
+            wizard->accept();
+        } else if (auto *progress = qobject_cast<QProgressDialog *>(modal)) {
+            if (!progressShot && progress->labelText().contains(QStringLiteral("Loetud: 1"))) {
+                progressShot = true;
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shots +
+                                                                     QStringLiteral("/import-progress-screen.png"));
+                progress->grab().save(shots + QStringLiteral("/import-progress.png"));
+            }
+        }
+    });
+    driver.start(30);
+    main.command(QStringLiteral("KLiendid2Click"))->trigger();
+    driver.stop();
+    EXPECT_TRUE(progressShot);
+    EXPECT_TRUE(done);
+    data::SqlStatement cleanup(data.IBTransaction1());
+    cleanup.setSql(QStringLiteral("delete from KLIENTK where KLIKOOD > 2"));
+    cleanup.exec();
+    data.IBTransaction1().commitRetaining();
+    main.confirmClose = false;
 }
