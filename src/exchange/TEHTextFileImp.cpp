@@ -2,9 +2,53 @@
 
 #include <QStringDecoder>
 
+#include "data/DataError.h"
 #include "fb/Windows1252.h"
 
 #include <algorithm>
+
+void TEHTextFileImp::fail(const char *message) const
+{
+    throw data::DataError(QStringLiteral("TEHTextFileImp %1 %2").arg(m_name, QString::fromLatin1(message)));
+}
+
+void TEHTextFileImp::setFileName(const QString &name)
+{
+    if (isOpen() && name != m_fileName)
+        fail("Can't perform this operation on open file!");
+    m_fileName = name;
+}
+
+void TEHTextFileImp::setLineLength(int bytes)
+{
+    if (bytes < 0)
+        fail("Line length cannot be less than 0!");
+    m_format.lineLength = bytes;
+}
+
+void TEHTextFileImp::setStartRow(int row)
+{
+    if (row < 1)
+        fail("'StartFromRow' cannot be less than 1!");
+    m_format.startRow = row;
+}
+
+void TEHTextFileImp::setCenturyLimit(int limit)
+{
+    if (limit < 0 || limit > 99)
+        fail("Century separator out of allowed range!");
+    m_format.centuryLimit = limit;
+}
+
+QString TEHTextFileImp::fieldByName(const Record &record, const QString &columnName) const
+{
+    if (!isOpen())
+        fail("Can't perform this action on closed file!");
+    const qsizetype column = m_columnNames.indexOf(columnName);
+    if (column < 0)
+        throw data::DataError(QStringLiteral("TEHTextFileImp %1 Invalid field name '%2'").arg(m_name, columnName));
+    return record.fields.value(column);
+}
 
 void TEHTextFileImp::setFieldSeparator(char separator)
 {
@@ -36,6 +80,10 @@ bool TEHTextFileImp::open()
 {
     close();
     m_errorString.clear();
+    if (m_fileName.isEmpty()) {
+        m_errorString = QStringLiteral("Failinimi puudub.");
+        return false;
+    }
     m_file.setFileName(m_fileName);
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_errorString = QStringLiteral("Faili %1 ei saa avada: %2").arg(m_fileName, m_file.errorString());

@@ -85,8 +85,13 @@ public:
     TEHTextFileImp(const TEHTextFileImp &) = delete;
     TEHTextFileImp &operator=(const TEHTextFileImp &) = delete;
 
+    // The component's name, which its errors name ("TEHTextFileImp EHTextFileImp1 ...").
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
     const QString &fileName() const { return m_fileName; }
-    void setFileName(const QString &name) { m_fileName = name; }
+    // Refused while a file is open.
+    void setFileName(const QString &name);
 
     const Format &format() const { return m_format; }
     // Takes over every format setting; an open reader works out its columns again.
@@ -107,7 +112,8 @@ public:
     void setCustomLineEnd(const QByteArray &bytes) { m_format.customLineEnd = bytes; }
     // Bytes per record of a file without terminator; 0 reads the file as one line.
     int lineLength() const { return m_format.lineLength; }
-    void setLineLength(int bytes) { m_format.lineLength = qMax(0, bytes); }
+    // Refused below 0.
+    void setLineLength(int bytes);
 
     // Ascending byte positions at which fixed-width columns start (after the first at 0).
     const QList<int> &columnStarts() const { return m_format.columnStarts; }
@@ -117,7 +123,10 @@ public:
     void setHasHeaderRow(bool on) { m_format.hasHeaderRow = on; }
     // 1-based line of the header or of the first record; earlier lines are skipped.
     int startRow() const { return m_format.startRow; }
-    void setStartRow(int row) { m_format.startRow = qMax(1, row); }
+    // Refused below 1.
+    void setStartRow(int row);
+    // Refused outside 0..99.
+    void setCenturyLimit(int limit);
 
     CodePage::Id codePage() const { return m_format.codePage; }
     void setCodePage(CodePage::Id id) { m_format.codePage = id; }
@@ -138,6 +147,9 @@ public:
     CodePage::Id fileCodePage() const { return m_fileCodePage; }
 
     const QStringList &columnNames() const { return m_columnNames; }
+    // The record's text of the column of that name (the first of that name); an unknown name is an
+    // error, and so is asking a closed reader.
+    QString fieldByName(const Record &record, const QString &columnName) const;
     int columnCount() const { return static_cast<int>(m_columnNames.size()); }
     // Width in characters: the widest field among the first lines, or the fixed-width column's
     // bytes; 0 for a column that does not exist.
@@ -178,6 +190,9 @@ private:
     bool checkLineEnds();
     void learnColumns();
 
+    [[noreturn]] void fail(const char *message) const;
+
+    QString m_name = QStringLiteral("TEHTextFileImp1");
     QString m_fileName;
     Format m_format;
     bool m_reportLongLines = false;

@@ -71,6 +71,7 @@ TdmImport1::TdmImport1(data::TData1 &data, ImportWizard *wizard, QObject *parent
     , m_wizard(wizard)
 {
     // The shared reader's format: tab-separated lines ending in CR LF, with a header.
+    m_reader.setName(QStringLiteral("EHTextFileImp1"));
     m_reader.setFieldSeparator('\t');
     m_reader.setQuoteChar('"');
     m_reader.setLineEnd(TEHTextFileImp::LineEnd::CRLF);

@@ -254,8 +254,8 @@ TEST_F(ImportTest, ClientsWithTheirPersonsOnceAndASecondImportAddsNothing)
 
 TEST_F(ImportTest, CodesAreComparedAsNumbersKeptAsImportedAndTheGeneratorMovesPastThem)
 {
-    wizard.file =
-        writeLines({"Kood;Nimi", "007;Seitsmes nimi", "500;Viissada", "abc;Tähed", ";Tühi kood", "0501 ;Viissada üks"});
+    wizard.file = writeLines({"Kood;Nimi", "007;Seitsmes nimi", "500;Viissada", "abc;Tähed", ";Tühi kood",
+                              "0501 ;Viissada üks", "600; ŠOKOLAADI ÄRI"});
     wizard.format = [](TEHTextFileImp &r) { r.setFieldSeparator(';'); };
     wizard.map = {{"Kood", 0}, {"Nimi", 1}};
     wizard.check = ImportWizardSettings::Check::Code;
@@ -265,12 +265,16 @@ TEST_F(ImportTest, CodesAreComparedAsNumbersKeptAsImportedAndTheGeneratorMovesPa
                       data::UserInterface::Answer::Yes);
     expectLineError(clients, 4, QStringLiteral("Lähteveeru 'Kood' väärtus 'abc' ei ole täisarv"));
     expectLineError(clients, 5, QStringLiteral("Lähteveerg 'Kood' tühi"));
-    expectSummary(clients, 5, 2, 1, 2);
+    // A new code with the name of another client: the line fails, no card opens in the middle.
+    expectLineError(clients, 7, QStringLiteral("Klient 'ŠOKOLAADI ÄRI' on juba olemas (kood 7)"));
+    expectSummary(clients, 6, 2, 1, 3);
     ASSERT_TRUE(import->ImportClients());
     expectAllReset();
     EXPECT_EQ(one("select KLINIMI from KLIENTK where KLIKOOD = 7").toString(), QStringLiteral("Šokolaadi Äri"));
     EXPECT_EQ(one("select KLINIMI from KLIENTK where KLIKOOD = 500").toString(), QStringLiteral("Viissada"));
     EXPECT_EQ(one("select KLINIMI from KLIENTK where KLIKOOD = 501").toString(), QStringLiteral("Viissada üks"));
+    EXPECT_EQ(count("select count(*) from KLIENTK where KLIKOOD = 600"), 0);
+    EXPECT_TRUE(mainWindow.openedCards.isEmpty());
 
     // A client added afterwards by hand takes a code past the imported ones.
     data::DataSet &list = *module->taKliendid();
@@ -285,18 +289,18 @@ TEST_F(ImportTest, NoAtALineKeepsTheLinesBeforeItAndACharacterTheDatabaseCannotH
 {
     // UTF-8 with its byte order mark: "Ā" is no letter of the database's character set.
     QByteArray bytes = "\xEF\xBB\xBFNimi\r\n";
-    bytes += QStringLiteral("Esimene\r\nŠiauliai Prekyba\r\nĀboliņš SIA\r\nNeljas\r\n").toUtf8();
+    bytes += QStringLiteral("Esimene\r\nŠiauliai Prekyba\r\nJānis SIA\r\nNeljas\r\n").toUtf8();
     wizard.file = write(bytes);
     wizard.map = {{"Nimi", 0}};
     withoutClassifier();
-    ui.expectQuestion(QStringLiteral("Rida 4: Viga: Märki 'Ā' ei saa andmebaasi salvestada !\r\n\r\nKas jätkame ?"),
+    ui.expectQuestion(QStringLiteral("Rida 4: Viga: Märki 'ā' ei saa andmebaasi salvestada !\r\n\r\nKas jätkame ?"),
                       clients, data::UserInterface::Answer::No);
     expectSummary(clients, 3, 2, 0, 1);
     ASSERT_TRUE(import->ImportClients());
     expectAllReset();
     EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI = 'Esimene'"), 1);
     EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI = 'Šiauliai Prekyba'"), 1);
-    EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI containing 'boli' or KLINIMI = 'Neljas'"), 0);
+    EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI containing 'nis SIA' or KLINIMI = 'Neljas'"), 0);
     EXPECT_EQ(count("select count(*) from KLIENTK where KLINIMI containing '?'"), 0);
 }
 

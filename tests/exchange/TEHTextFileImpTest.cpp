@@ -1,11 +1,14 @@
 // The text file reader of the import: files written here are read back record by record.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include "data/DataError.h"
 #include "exchange/TEHTextFileImp.h"
 
 namespace {
@@ -138,6 +141,7 @@ TEST_F(TEHTextFileImpTest, LineEndsLfAndCr)
     reader.setLineEnd(TEHTextFileImp::LineEnd::LF);
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 2);
+    reader.close();
     reader.setFileName(write("a\rb\rc"));
     reader.setLineEnd(TEHTextFileImp::LineEnd::CR);
     ASSERT_TRUE(reader.open());
@@ -262,6 +266,7 @@ TEST_F(TEHTextFileImpTest, LineEndsOtherThanTheFormatsStopTheOpenWithAClearMessa
     ASSERT_TRUE(reader.open());
     EXPECT_EQ(readAll(reader).size(), 2);
     // One line and no line end at all is a file of one record.
+    reader.close();
     reader.setFileName(write("A"));
     reader.setLineEnd(TEHTextFileImp::LineEnd::CRLF);
     reader.setHasHeaderRow(false);
@@ -286,6 +291,7 @@ TEST_F(TEHTextFileImpTest, ColumnWidthsFromTheFirstLinesAndBoundariesInsideTheRe
     QByteArray fixed;
     for (int i = 0; i < 3; ++i)
         fixed += QByteArray(10, 'a' + i) + QByteArray(10, 'k') + QByteArray(10, 'u') + "\r\n";
+    reader.close();
     reader.setFileName(write(fixed));
     reader.setFieldSeparator(0);
     reader.setHasHeaderRow(false);
@@ -360,6 +366,42 @@ TEST_F(TEHTextFileImpTest, AHundredThousandLinesAreReadEveryOne)
     EXPECT_EQ(count, 100000);
     EXPECT_EQ(sum, 100000LL * 100001 / 2);
     EXPECT_TRUE(reader.errors().isEmpty());
+}
+
+TEST_F(TEHTextFileImpTest, FieldByNameAndTheReadersRefusalsNameTheReader)
+{
+    TEHTextFileImp reader;
+    reader.setName(QStringLiteral("EHTextFileImp1"));
+    TEHTextFileImp::Record record;
+    auto message = [](const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const data::DataError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message([&] { reader.setLineLength(-1); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 Line length cannot be less than 0!"));
+    EXPECT_EQ(message([&] { reader.setStartRow(0); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 'StartFromRow' cannot be less than 1!"));
+    EXPECT_EQ(message([&] { reader.setCenturyLimit(100); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 Century separator out of allowed range!"));
+    EXPECT_EQ(message([&] { reader.fieldByName(record, QStringLiteral("Nimi")); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 Can't perform this action on closed file!"));
+    EXPECT_FALSE(reader.open()); // no file named
+    EXPECT_FALSE(reader.errorString().isEmpty());
+
+    reader.setFileName(write("Kood\tNimi\tNimi\r\n7\tMets\tKask\r\n"));
+    ASSERT_TRUE(reader.open());
+    EXPECT_EQ(message([&] { reader.setFileName(QStringLiteral("muu.txt")); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 Can't perform this operation on open file!"));
+    ASSERT_TRUE(reader.first(record));
+    EXPECT_EQ(reader.fieldByName(record, QStringLiteral("Nimi")), QStringLiteral("Mets"));
+    EXPECT_EQ(message([&] { reader.fieldByName(record, QStringLiteral("Linn")); }),
+              QStringLiteral("TEHTextFileImp EHTextFileImp1 Invalid field name 'Linn'"));
+    EXPECT_EQ(reader.lineLength(), 100);
+    EXPECT_EQ(reader.startRow(), 1);
 }
 
 } // namespace
