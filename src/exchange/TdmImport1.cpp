@@ -209,6 +209,9 @@ bool TdmImport1::Import(const Params &p)
             ui()->showMessage(Tr("Import on juba pooleli."), p.title);
         return false;
     }
+    // From the wizard to the summary the import has the program to itself.
+    s_running = true;
+    const auto notRunning = qScopeGuard([] { s_running = false; });
     UserInterface *face = ui();
     for (DataSet *ds : {p.target, p.second})
         if (ds && !ds->isActive())
@@ -270,7 +273,6 @@ bool TdmImport1::Import(const Params &p)
             , wasLookupQuestion(m.m_data.lookupQuestion)
             , wait(m.ui())
         {
-            s_running = true;
             module.m_data.lookupQuestion = true;
             module.m_data.BeginBulkChange();
         }
@@ -287,7 +289,6 @@ bool TdmImport1::Import(const Params &p)
             module.m_data.EndBulkChange();
             module.m_reader.setReportLongLines(false);
             module.m_reader.close();
-            s_running = false;
         }
     };
 
