@@ -1029,6 +1029,23 @@ int main(int argc, char **argv)
 
 #include "TfMainTest.moc"
 
+// On the wizard's mapping page: the file's first column fills the name, the second the telephone.
+void linkNameAndTelephone(TdlgTxtDataImpSetup *wizard)
+{
+    auto *sources = wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"));
+    auto *grid = wizard->findChild<QTableWidget *>(QStringLiteral("grMapping"));
+    ASSERT_TRUE(sources && grid);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString target = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
+        const int source = target == QLatin1String("Nimi") ? 0 : target == QLatin1String("Telefon") ? 1 : -1;
+        if (source < 0)
+            continue;
+        sources->setCurrentRow(source);
+        grid->setCurrentCell(row, 0);
+        wizard->linkSelected();
+    }
+}
+
 // The import commands of the menu go through the real wizard; while the import runs, no other
 // command of the program starts.
 TEST_F(TfMainTest, ImportCommandOpensTheWizardAndNothingElseStartsWhileItRuns)
@@ -1056,19 +1073,8 @@ TEST_F(TfMainTest, ImportCommandOpensTheWizardAndNothingElseStartsWhileItRuns)
         EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Klientide import"));
         wizard->setFileName(file);
         wizard->nextPage();
-        auto *sources = wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"));
-        auto *grid = wizard->findChild<QTableWidget *>(QStringLiteral("grMapping"));
-        ASSERT_TRUE(sources && grid);
-        ASSERT_EQ(sources->count(), 2);
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const QString target = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
-            const int source = target == QLatin1String("Nimi") ? 0 : target == QLatin1String("Telefon") ? 1 : -1;
-            if (source < 0)
-                continue;
-            sources->setCurrentRow(source);
-            grid->setCurrentCell(row, 0);
-            wizard->linkSelected();
-        }
+        ASSERT_EQ(wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"))->count(), 2);
+        linkNameAndTelephone(wizard);
         wizard->nextPage();
         wizard->accept();
     });
@@ -1146,17 +1152,7 @@ TEST_F(TfMainTest, DISABLED_ImportScreenshots)
             QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/import-wizard-1-screen.png"));
             wizard->grab().save(shots + QStringLiteral("/import-wizard-1.png"));
             wizard->nextPage();
-            auto *sources = wizard->findChild<QListWidget *>(QStringLiteral("lbMappingSource"));
-            auto *grid = wizard->findChild<QTableWidget *>(QStringLiteral("grMapping"));
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                const QString target = grid->item(row, 1) ? grid->item(row, 1)->text() : QString();
-                const int source = target == QLatin1String("Nimi") ? 0 : target == QLatin1String("Telefon") ? 1 : -1;
-                if (source < 0)
-                    continue;
-                sources->setCurrentRow(source);
-                grid->setCurrentCell(row, 0);
-                wizard->linkSelected();
-            }
+            linkNameAndTelephone(wizard);
             QApplication::processEvents();
             wizard->grab().save(shots + QStringLiteral("/import-wizard-2.png"));
             wizard->nextPage();
