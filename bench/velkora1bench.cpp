@@ -23,6 +23,7 @@
 
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "ExtDbBench.h"
 #include "ImportBench.h"
 #include "SmtpSink.h"
 #include "data/ClientListState.h"
@@ -1879,6 +1880,7 @@ int main(int argc, char *argv[])
         run("export_xlsx", [&] { benchExportSpreadsheet(path, dir.path()); });
         run("import_reader", [&] { benchImportReader(dir.path()); });
         run("import_clients", [&] { benchImportClients(path, dir.path(), quick); });
+        run("extdb", [&] { benchExtDb(path, dir.path(), quick); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;

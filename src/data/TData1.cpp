@@ -217,6 +217,32 @@ DataSet &TData1::make(const QString &name, const QString &select)
     return ref;
 }
 
+std::unique_ptr<DataSet> TData1::NewWriter(const QString &name, const QString &table, const QString &key)
+{
+    // Never more than the rows written since it was last opened.
+    auto ds = std::make_unique<DataSet>(*m_tr, name);
+    ds->setSelectSql(QStringLiteral("select * from %1 where %2 = -1").arg(table, key));
+    AttachTextRulesByType(*ds);
+    return ds;
+}
+
+std::unique_ptr<DataSet> TData1::NewClientWriter(const QString &name)
+{
+    auto clients = NewWriter(name, QStringLiteral("KLIENTK"), QStringLiteral("KLIKOOD"));
+    makeEditable(*clients, "KLIENTK", ClientColumnList, {"KLIKOOD"}, "KLIENTK_KLIKOOD_GEN");
+    AttachClientRules(*clients);
+    return clients;
+}
+
+std::unique_ptr<DataSet> TData1::NewPersonWriter(const QString &name)
+{
+    auto persons = NewWriter(name, QStringLiteral("KLIKISIK"), QStringLiteral("KLIKISIKKOOD"));
+    const QString select = persons->selectSql();
+    DefineClientPersons(*persons, nullptr);
+    persons->setSelectSql(select);
+    return persons;
+}
+
 DataSet &TData1::makeDetail(const QString &name, const QString &select, const QString &master)
 {
     DataSet &ds = make(name, select);

@@ -82,6 +82,12 @@ public:
     void DefineClientProducts(DataSet &products, DataSource *client);
     void DefineClientAgents(DataSet &agents, DataSource *client);
     void DefineClientDocuments(DataSet &documents, DataSource *client);
+    // Datasets that only add rows, holding no more than the rows they wrote since they were opened:
+    // over any table, and with every rule of the shared ones for clients and their contact persons
+    // (an import, a copy from the company register). A new person's client is set by the caller.
+    std::unique_ptr<DataSet> NewWriter(const QString &name, const QString &table, const QString &key);
+    std::unique_ptr<DataSet> NewClientWriter(const QString &name);
+    std::unique_ptr<DataSet> NewPersonWriter(const QString &name);
     // Products, places and countries with their text rules (prices, the country by name), for this
     // module's lists and for datasets of their own (an import).
     void DefineProducts(DataSet &products);
@@ -162,8 +168,10 @@ public:
     void SetLookupList(DataSet &row, const QString &nameField, DataSet &list);
     // A place's country typed by its name: found in any letter case; an unknown name changes nothing.
     void PlaceCountrySetText(Field &field, const QString &text);
-    // Import mode: a name that cannot be looked up asks whether to leave the column empty, and a
-    // client name that is taken fails the row instead of offering the other client's card.
+    // Import mode, the one switch of it (ImportModeScope sets it): a name that cannot be looked up
+    // asks whether to leave the column empty, and a client name that is taken fails the row instead
+    // of offering the other client's card. The imports and the copy from the company register are
+    // the commands that switch it on.
     bool lookupQuestion = false;
 
     // Many rows written one after another (an import): the lists that show them are read again once
@@ -264,6 +272,25 @@ private:
     QStringList m_deferredLists;
     bool m_deferredClientList = false;
     QHash<QString, LookupHit> m_lookupHits;
+};
+
+// Import mode for the lifetime of the object, as it was before afterwards.
+class ImportModeScope
+{
+public:
+    explicit ImportModeScope(TData1 &data)
+        : m_data(data)
+        , m_was(data.lookupQuestion)
+    {
+        data.lookupQuestion = true;
+    }
+    ~ImportModeScope() { m_data.lookupQuestion = m_was; }
+    ImportModeScope(const ImportModeScope &) = delete;
+    ImportModeScope &operator=(const ImportModeScope &) = delete;
+
+private:
+    TData1 &m_data;
+    bool m_was;
 };
 
 } // namespace data

@@ -193,15 +193,6 @@ bool TdmImport1::checkLevel()
     return false;
 }
 
-std::unique_ptr<DataSet> TdmImport1::makeTarget(const QString &name, const QString &table, const QString &key)
-{
-    // Never more than the rows this import wrote since it last emptied it.
-    auto ds = std::make_unique<DataSet>(m_data.IBTransaction1(), name);
-    ds->setSelectSql(QStringLiteral("select * from %1 where %2 = -1").arg(table, key));
-    data::AttachTextRulesByType(*ds);
-    return ds;
-}
-
 bool TdmImport1::Import(const Params &p)
 {
     if (s_running) {
@@ -265,15 +256,14 @@ bool TdmImport1::Import(const Params &p)
     {
         TdmImport1 &module;
         const Params &p;
-        bool wasLookupQuestion;
+        data::ImportModeScope importMode;
         data::WaitCursor wait;
         Mode(TdmImport1 &m, const Params &params)
             : module(m)
             , p(params)
-            , wasLookupQuestion(m.m_data.lookupQuestion)
+            , importMode(m.m_data)
             , wait(m.ui())
         {
-            module.m_data.lookupQuestion = true;
             module.m_data.BeginBulkChange();
         }
         ~Mode()
@@ -285,7 +275,6 @@ bool TdmImport1::Import(const Params &p)
                 } catch (...) {
                 }
             }
-            module.m_data.lookupQuestion = wasLookupQuestion;
             module.m_data.EndBulkChange();
             module.m_reader.setReportLongLines(false);
             module.m_reader.close();
@@ -567,14 +556,8 @@ bool TdmImport1::ImportClients()
 
 bool TdmImport1::RunClientImport(const QString &title, int group, int classifier)
 {
-    auto clients = makeTarget(QStringLiteral("taKliendidImport"), QStringLiteral("KLIENTK"), QStringLiteral("KLIKOOD"));
-    data::TData1::MakeEditable(*clients, QStringLiteral("KLIENTK"), data::TData1::ClientColumns(),
-                               {QStringLiteral("KLIKOOD")}, QStringLiteral("KLIENTK_KLIKOOD_GEN"));
-    m_data.AttachClientRules(*clients);
-    auto persons = makeTarget(QStringLiteral("taKliKontaktIsikudImport"), QStringLiteral("KLIKISIK"),
-                              QStringLiteral("KLIKISIKKOOD"));
-    m_data.DefineClientPersons(*persons, nullptr);
-    persons->setSelectSql(QStringLiteral("select * from KLIKISIK where KLIKISIKKOOD = -1"));
+    auto clients = m_data.NewClientWriter(QStringLiteral("taKliendidImport"));
+    auto persons = m_data.NewPersonWriter(QStringLiteral("taKliKontaktIsikudImport"));
 
     Params p;
     p.title = title;
@@ -614,7 +597,8 @@ bool TdmImport1::ImportProducts()
     if (data::MainServices *main = m_data.mainServices())
         main->CloseChildWindow(QStringLiteral("TfTooted"));
 
-    auto products = makeTarget(QStringLiteral("taTootedImport"), QStringLiteral("TOOTED"), QStringLiteral("TOOTEID"));
+    auto products =
+        m_data.NewWriter(QStringLiteral("taTootedImport"), QStringLiteral("TOOTED"), QStringLiteral("TOOTEID"));
     m_data.DefineProducts(*products);
     products->afterPost.push_back([this](DataSet &d) { m_data.SaveChangesAfterPost(d); });
 
@@ -658,8 +642,8 @@ bool TdmImport1::ImportPlaces(const QString &menuCaption)
     if (data::MainServices *main = m_data.mainServices())
         main->CloseChildWindow(QStringLiteral("TfLinnadVallad"));
 
-    auto places =
-        makeTarget(QStringLiteral("taLinnadValladImport"), QStringLiteral("LINNVALD"), QStringLiteral("LINNVALDKOOD"));
+    auto places = m_data.NewWriter(QStringLiteral("taLinnadValladImport"), QStringLiteral("LINNVALD"),
+                                   QStringLiteral("LINNVALDKOOD"));
     m_data.DefinePlaces(*places);
     places->afterPost.push_back([this](DataSet &d) { m_data.SaveChangesAfterPost(d); });
 
@@ -688,7 +672,8 @@ bool TdmImport1::ImportCountries(const QString &menuCaption)
         return false;
     if (data::MainServices *main = m_data.mainServices())
         main->CloseChildWindow(QStringLiteral("TfRiigid"));
-    auto countries = makeTarget(QStringLiteral("taRiigidImport"), QStringLiteral("RIIK"), QStringLiteral("RIIKID"));
+    auto countries =
+        m_data.NewWriter(QStringLiteral("taRiigidImport"), QStringLiteral("RIIK"), QStringLiteral("RIIKID"));
     m_data.DefineCountries(*countries);
     countries->afterPost.push_back([this](DataSet &d) { m_data.SaveChangesAfterPost(d); });
 

@@ -105,8 +105,6 @@ private:
 
     bool checkLevel();
     data::UserInterface *ui() const;
-    // The dataset of a command: empty, over its table, with the rules of the main module's own.
-    std::unique_ptr<data::DataSet> makeTarget(const QString &name, const QString &table, const QString &key);
     void runLoop(Run &run);
     Outcome importRecord(Run &run, const TEHTextFileImp::Record &record);
     // False when the person answers No (the loop ends).

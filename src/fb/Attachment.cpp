@@ -23,6 +23,8 @@ QByteArray dpbFor(const ConnectParams &p)
         dpb.addString(isc_dpb_sql_role_name, p.role.toUtf8());
     dpb.addString(isc_dpb_lc_ctype, (p.charset.isEmpty() ? QStringLiteral("NONE") : p.charset).toLatin1());
     dpb.addInt(isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    if (p.connectTimeoutSeconds > 0)
+        dpb.addInt(isc_dpb_connect_timeout, p.connectTimeoutSeconds);
     return dpb.bytes();
 }
 

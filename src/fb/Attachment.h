@@ -21,6 +21,7 @@ struct ConnectParams
     QString password;
     QString role;                              // SQL role; empty: none
     QString charset = QStringLiteral("ISO8859_1"); // lc_ctype of the connection
+    int connectTimeoutSeconds = 0;                 // how long to wait for a server; 0: the client's own
 };
 
 // One attachment to a database. Move-only; the destructor detaches and never commits.

@@ -155,9 +155,26 @@ struct Statement::Impl
     const char *data(int i) const { return out->sqlvar[i].sqldata; }
 };
 
+namespace {
+
+std::function<void(const QString &)> &prepareObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+
+} // namespace
+
+void Statement::setPrepareObserver(std::function<void(const QString &sql)> observer)
+{
+    prepareObserver() = std::move(observer);
+}
+
 Statement::Statement(Transaction &transaction, const QString &sql)
     : d(std::make_unique<Impl>()), m_transaction(&transaction), m_sql(sql)
 {
+    if (prepareObserver())
+        prepareObserver()(sql);
     Attachment &att = transaction.attachment();
     d->attachment = &att;
     if (!transaction.isActive())

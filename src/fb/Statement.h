@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,10 @@ public:
 
     Statement(Transaction &transaction, const QString &sql);
     ~Statement();
+
+    // Hears the text of every statement prepared from now on (tests count the statements a window
+    // sends); an empty function stops it. Not for use across threads.
+    static void setPrepareObserver(std::function<void(const QString &sql)> observer);
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&) = delete;
     Statement(const Statement &) = delete;

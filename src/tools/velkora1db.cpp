@@ -10,6 +10,7 @@
 
 #include "data/DemoData.h"
 #include "data/SchemaScript.h"
+#include "extdb/ExtRegister.h"
 #include "fb/ClientLibrary.h"
 #include "fb/FbError.h"
 #include "fb/Services.h"
@@ -30,6 +31,7 @@ void usage(std::FILE *out = stderr)
         "  velkora1db restore FILE DATABASE [--replace]\n"
         "  velkora1db upgrade DATABASE   (brings a database made by an earlier version up to the rules of this one)\n"
         "  velkora1db adduser DATABASE USER PASSWORD\n"
+        "  velkora1db create-extdb FILE --companies N   (a synthetic external company register)\n"
         "common options: --user NAME (default SYSDBA)  --password PASSWORD  --charset CHARSET\n"
         "DATABASE is a local file or host[/port]:path on a Firebird server.\n",
         out);
@@ -45,6 +47,7 @@ struct Args
     bool replace = false;
     int scale = 1;
     int clients = 0;
+    int companies = 1000;
     int persons = -1;
     QDate date = QDate::currentDate();
 };
@@ -77,9 +80,12 @@ bool parse(const QStringList &argv, Args &a)
             bool ok = false;
             if (!value(v) || (a.scale = v.toInt(&ok), !ok) || a.scale < 1)
                 return false;
-        } else if (s == QLatin1String("--clients") || s == QLatin1String("--persons")) {
+        } else if (s == QLatin1String("--clients") || s == QLatin1String("--persons") ||
+                   s == QLatin1String("--companies")) {
             bool ok = false;
-            int &n = s == QLatin1String("--clients") ? a.clients : a.persons;
+            int &n = s == QLatin1String("--clients")   ? a.clients
+                     : s == QLatin1String("--persons") ? a.persons
+                                                       : a.companies;
             if (!value(v) || (n = v.toInt(&ok), !ok) || n < 0)
                 return false;
         } else if (s == QLatin1String("--date")) {
@@ -164,6 +170,19 @@ int run(const Args &a)
                           .arg(timer.elapsed()));
         }
         att.detach();
+        return 0;
+    }
+    if (command == QLatin1String("create-extdb") && a.positional.size() == 2) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto c = extdb::ExtRegister::create(paramsFor(a, a.positional[1]), a.companies, [&](const QString &what) {
+            printLine(QStringLiteral("  %1 (%2 ms)").arg(what).arg(timer.elapsed()));
+        });
+        printLine(QStringLiteral("register created: %1 companies, %2 telephones, %3 faxes in %4 ms")
+                      .arg(c.companies)
+                      .arg(c.telephones)
+                      .arg(c.faxes)
+                      .arg(timer.elapsed()));
         return 0;
     }
     if (command == QLatin1String("backup") && a.positional.size() == 3) {
