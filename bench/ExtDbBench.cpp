@@ -113,6 +113,7 @@ void benchExtDb(const QString &path, const QString &folder, bool quick)
     filter.name = QStringLiteral("mänd 12");
     ours = rawMs = 1e300;
     for (int i = 0; i < runs; ++i) {
+        ext.ApplyFilter({}); // a filter that is already applied is not applied again
         ours = std::min(ours, bench::bestOf(1, [&] {
                             ext.ApplyFilter(filter);
                             list.fetchMore(100 - list.fetchedCount());
@@ -146,9 +147,17 @@ void benchExtDb(const QString &path, const QString &folder, bool quick)
     fb::Transaction &own = module.IBTransaction1();
     ours = rawMs = 1e300;
     QList<qint64> codes;
+    // Companies of the regions whose places the demo register has, so that no look-up asks.
+    const int regionIndex = list.field(QStringLiteral("PIIRKOND_ID")).index();
+    int row = 0;
     for (int i = 0; i < 7; ++i) {
-        list.moveTo(10 + i);
+        while (row < list.fetchedCount() && list.valueAt(row, regionIndex).toInt() > 4)
+            ++row;
+        list.moveTo(row++);
         ours = std::min(ours, bench::bestOf(1, [&] { codes << ext.CopyToClients({}); }));
+        if (codes.last() == 0)
+            std::printf("# extdb_copy_client: company %s was not copied\n",
+                        qPrintable(list.field(QStringLiteral("NIMI")).asString()));
         const QString name = QStringLiteral("Raw copy %1").arg(i);
         rawMs = std::min(
             rawMs, bench::bestOf(1, [&] {
