@@ -237,11 +237,26 @@ TEST_F(ExtDbTest, ARegisterThatCannotBeOpenedIsSaidOnceLoggedAndTheProgramGoesOn
     EXPECT_EQ(logged.size(), 3);
     EXPECT_TRUE(logged.last().contains(QStringLiteral("REGBAAS"))) << logged.last().toStdString();
 
+    // A register of an older on-disk version (the header page says ODS 11).
+    const QString older = m_dir.filePath(QStringLiteral("vana.fdb"));
+    ASSERT_TRUE(QFile::copy(theRegister().path, older));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(18));
+        f.write(QByteArray("\x0b\x80", 2));
+    }
+    writeIni({{"database", older}, {"user_name", "SYSDBA"}});
+    expectNotInstalled();
+    EXPECT_FALSE(ext->OpenCompanies());
+    ASSERT_EQ(logged.size(), 4);
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("on-disk structure"))) << logged.last().toStdString();
+
     // A server that does not answer.
     writeIni({{"database", QStringLiteral("127.0.0.1/1:/nothing.fdb")}, {"user_name", "SYSDBA"}, {"password", "x"}});
     expectNotInstalled();
     EXPECT_FALSE(ext->OpenCompanies());
-    EXPECT_EQ(logged.size(), 4);
+    EXPECT_EQ(logged.size(), 5);
 
     // And the right one, after all that.
     writeIni({{"database", theRegister().path}, {"user_name", "SYSDBA"}});
