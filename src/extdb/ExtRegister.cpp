@@ -24,9 +24,10 @@ QString ExtRegister::script()
 }
 
 ExtRegister::Counts ExtRegister::create(const fb::ConnectParams &params, int companies,
-                                        const std::function<void(const QString &)> &progress)
+                                        const std::function<void(const QString &)> &progress,
+                                        const QString &defaultCharset)
 {
-    fb::Attachment att = fb::Attachment::create(params);
+    fb::Attachment att = fb::Attachment::create(params, 8192, defaultCharset);
     data::SchemaScript::run(att, script());
     auto say = [&](const QString &what) {
         if (progress)

@@ -26,8 +26,11 @@ public:
     // area codes, 8 legal forms, 6 kinds of manager, 40 fields of activity; about one and a half
     // telephones per company (every company a fixed one, every second a mobile one, a few of them
     // short numbers that take a prefix), a fax for every third, one or two fields of activity each.
+    // `defaultCharset` is the register's character set (NONE makes a register of the kind the
+    // program refuses to read).
     static Counts create(const fb::ConnectParams &params, int companies,
-                         const std::function<void(const QString &)> &progress = {});
+                         const std::function<void(const QString &)> &progress = {},
+                         const QString &defaultCharset = QStringLiteral("ISO8859_1"));
 };
 
 } // namespace extdb

@@ -258,6 +258,21 @@ TEST_F(ExtDbTest, ARegisterThatCannotBeOpenedIsSaidOnceLoggedAndTheProgramGoesOn
     EXPECT_FALSE(ext->OpenCompanies());
     EXPECT_EQ(logged.size(), 5);
 
+    // A register whose texts are of no character set: refused rather than shown garbled.
+    const QString none = m_dir.filePath(QStringLiteral("none.fdb"));
+    {
+        fb::ConnectParams p;
+        p.database = none;
+        p.user = QStringLiteral("SYSDBA");
+        p.charset = QStringLiteral("NONE");
+        extdb::ExtRegister::create(p, 3, {}, QStringLiteral("NONE"));
+    }
+    writeIni({{"database", none}, {"user_name", "SYSDBA"}});
+    expectNotInstalled();
+    EXPECT_FALSE(ext->OpenCompanies());
+    ASSERT_EQ(logged.size(), 6);
+    EXPECT_TRUE(logged.last().contains(QStringLiteral("NONE"))) << logged.last().toStdString();
+
     // And the right one, after all that.
     writeIni({{"database", theRegister().path}, {"user_name", "SYSDBA"}});
     EXPECT_TRUE(ext->OpenCompanies());
