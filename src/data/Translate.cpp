@@ -1,5 +1,7 @@
 #include "Translate.h"
 
+#include "LanguageFile.h"
+
 #include <map>
 
 namespace {
@@ -25,14 +27,10 @@ QString Translate(const QString &text)
     if (l.messages.isEmpty())
         return text;
     // Language files keep a line break as "~~" in their keys and values.
-    QString key = text;
-    key.replace(QStringLiteral("\r\n"), QStringLiteral("~~"));
-    const auto it = l.messages.constFind(key);
+    const auto it = l.messages.constFind(data::LanguageFile::Key(text));
     if (it == l.messages.constEnd())
         return text;
-    QString translated = *it;
-    translated.replace(QStringLiteral("~~"), QStringLiteral("\r\n"));
-    return translated;
+    return data::LanguageFile::Text(*it);
 }
 
 void SetMessageTranslations(const QHash<QString, QString> &messages)
