@@ -9,6 +9,7 @@ namespace {
 struct Language
 {
     QHash<QString, QString> messages;
+    std::function<void(const QString &)> recorder;
     std::map<int, std::function<void()>> listeners;
     int nextId = 1;
 };
@@ -24,6 +25,8 @@ Language &language()
 QString Translate(const QString &text)
 {
     const Language &l = language();
+    if (l.recorder)
+        l.recorder(text);
     if (l.messages.isEmpty())
         return text;
     // Language files keep a line break as "~~" in their keys and values.
@@ -42,6 +45,11 @@ void SetMessageTranslations(const QHash<QString, QString> &messages)
     for (const auto &[id, listener] : listeners)
         if (l.listeners.count(id))
             listener();
+}
+
+void SetMessageRecorder(std::function<void(const QString &text)> recorder)
+{
+    language().recorder = std::move(recorder);
 }
 
 int AddLanguageListener(std::function<void()> listener)

@@ -14,6 +14,10 @@ QString Translate(const QString &text);
 // table returns to the program's own texts. Everyone listening is told afterwards.
 void SetMessageTranslations(const QHash<QString, QString> &messages);
 
+// Hears every message text asked for (the template of a language file is made of them); an empty
+// function stops it.
+void SetMessageRecorder(std::function<void(const QString &text)> recorder);
+
 // Texts kept translated (captions, the words of yes/no columns) are renewed by their holders when
 // the language changes. The returned id removes the listener again.
 int AddLanguageListener(std::function<void()> listener);

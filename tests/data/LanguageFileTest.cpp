@@ -101,3 +101,120 @@ TEST_F(LanguageFileTest, LinesAreSplitAtTheirFirstEqualsSignAndTheLaterOfTwoKeys
 }
 
 } // namespace
+
+// The module of the interface language over folders of language files the tests write.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "data/TLangModule1.h"
+
+namespace {
+
+class LangModuleTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { SetMessageTranslations({}); }
+    QString folder(int n)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("lang%1").arg(n));
+        QDir().mkpath(path);
+        return path;
+    }
+    void write(const QString &folder, const QString &file, const QByteArray &bytes)
+    {
+        QFile f(QDir(folder).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LangModuleTest, EstonianFirstThenTheFilesWithANameALaterFolderWinning)
+{
+    const QString beside = folder(1);
+    const QString own = folder(2);
+    TLangModule1 empty({folder(3)});
+    EXPECT_FALSE(empty.HasLanguageFiles());
+    // No language to choose: the start asks nothing.
+    EXPECT_FALSE(empty.NeedsChoice(QString()));
+
+    write(beside, QStringLiteral("english.lng"), "[Language]\nName=English\n[Messages]\nKliendid=Clients\n");
+    write(beside, QStringLiteral("nameless.lng"), "[Language]\nHelpFile=x\n[Messages]\nKliendid=X\n");
+    write(beside, QStringLiteral("suomi.lng"), "[Language]\nName=Suomi\n");
+    write(own, QStringLiteral("suomi.lng"), "[Language]\nName=Suomi (oma)\n[Messages]\nKliendid=Asiakkaat\n");
+    write(own, QStringLiteral("notes.txt"), "[Language]\nName=Not a language file\n");
+    TLangModule1 lang({beside, own});
+    const auto list = lang.Languages();
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].name, QStringLiteral("Estonian (Eesti)"));
+    EXPECT_TRUE(list[0].file.isEmpty());
+    EXPECT_EQ(list[1].name, QStringLiteral("English"));
+    EXPECT_EQ(list[2].name, QStringLiteral("Suomi (oma)"));
+    EXPECT_EQ(list[2].file, QStringLiteral("suomi.lng"));
+    EXPECT_TRUE(lang.NeedsChoice(QString()));
+    // Estonian chosen once is a choice made.
+    EXPECT_FALSE(lang.NeedsChoice(QString::fromLatin1(TLangModule1::OriginalLanguage)));
+    ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("suomi.lng")));
+    EXPECT_EQ(Translate(QStringLiteral("Kliendid")), QStringLiteral("Asiakkaat"));
+    EXPECT_FALSE(lang.LoadLanguage(QStringLiteral("puudub.lng")));
+    EXPECT_EQ(lang.CurrentFile(), QStringLiteral("suomi.lng"));
+}
+
+TEST_F(LangModuleTest, SwitchingStartsFromTheProgramsOwnTexts)
+{
+    const QString dir = folder(1);
+    write(dir, QStringLiteral("a.lng"),
+          "[Language]\nName=A\n[Translations]\nTfMain.Caption=Contacts\nTfMain.Menu.Caption=Menu\n"
+          "[Messages]\nKliendid=Clients\nTooted=Products\n");
+    write(dir, QStringLiteral("b.lng"),
+          "[Language]\nName=B\n[Translations]\nTfMain.Caption=Kontakte\n"
+          "[Messages]\nKliendid=Kunden\n");
+    TLangModule1 lang({dir});
+    ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("a.lng")));
+    EXPECT_EQ(lang.WindowText(QStringLiteral("TfMain.Menu.Caption"), QStringLiteral("Menüü")), QStringLiteral("Menu"));
+    ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("b.lng")));
+    EXPECT_EQ(lang.WindowText(QStringLiteral("TfMain.Caption"), QStringLiteral("Kontaktid")),
+              QStringLiteral("Kontakte"));
+    EXPECT_EQ(lang.WindowText(QStringLiteral("TfMain.Menu.Caption"), QStringLiteral("Menüü")), QStringLiteral("Menüü"));
+    EXPECT_EQ(Translate(QStringLiteral("Tooted")), QStringLiteral("Tooted"));
+    EXPECT_EQ(Translate(QStringLiteral("Kliendid")), QStringLiteral("Kunden"));
+    ASSERT_TRUE(lang.LoadLanguage(QString::fromLatin1(TLangModule1::OriginalLanguage)));
+    EXPECT_EQ(Translate(QStringLiteral("Kliendid")), QStringLiteral("Kliendid"));
+    EXPECT_TRUE(lang.CurrentFile().isEmpty());
+}
+
+TEST_F(LangModuleTest, TheTemplateHoldsEveryTextInTheProgramsOwnLanguageAndNoName)
+{
+    const QString dir = folder(1);
+    write(dir, QStringLiteral("english.lng"), "[Language]\nName=English\n[Messages]\nKliendid=Clients\n");
+    const QString path = QDir(dir).filePath(QStringLiteral("language.lng"));
+    {
+        TLangModule1 lang({dir});
+        ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("english.lng")));
+        // A language set by the user does not cut the template short.
+        lang.StartTemplate(path);
+        EXPECT_TRUE(lang.TemplateMode());
+        EXPECT_EQ(Translate(QStringLiteral("Kliendid")), QStringLiteral("Kliendid"));
+        Translate(QStringLiteral("Viga\r\nKas jätkame ?"));
+        lang.AddTemplateText(QStringLiteral("TfMain.Caption"), QStringLiteral("Kontaktid"));
+        lang.AddTemplateText(QStringLiteral("TfMain.btnOk.Caption"), QStringLiteral("btnOk"));
+        lang.AddTemplateText(QStringLiteral("TfMain.Bevel1.Hint"), QStringLiteral("-"));
+        lang.AddTemplateText(QStringLiteral("TfMain.lbl.Caption"), QString());
+        ASSERT_TRUE(lang.WriteTemplate());
+    }
+    Translate(QStringLiteral("Pärast malli")); // the recorder went with its module
+    bool ok = false;
+    const LanguageFile written = LanguageFile::load(path, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(written.name().isEmpty());
+    EXPECT_EQ(written.messages.value(QStringLiteral("Kliendid")), QStringLiteral("Kliendid"));
+    EXPECT_EQ(written.messages.value(QStringLiteral("Viga~~Kas jätkame ?")), QStringLiteral("Viga~~Kas jätkame ?"));
+    EXPECT_FALSE(written.messages.contains(QStringLiteral("Pärast malli")));
+    EXPECT_EQ(written.translations.size(), 1);
+    EXPECT_EQ(written.translations.value(QStringLiteral("TfMain.Caption")), QStringLiteral("Kontaktid"));
+    // The template is never offered as a language.
+    EXPECT_EQ(TLangModule1({dir}).Languages().size(), 2);
+}
+
+} // namespace
