@@ -24,6 +24,9 @@
 #include "TdlgGenerators.h"
 #include "TdlgLogin.h"
 #include "TdlgProgeParameetrid.h"
+#include "TdlgSelectLanguage.h"
+#include "data/TLangModule1.h"
+#include "ui/TjanLanguage.h"
 #include "clients/TfKlientEdit.h"
 #include "reference/TdlgOmaFirmaAndmed.h"
 #include "data/TdmUserSettings1.h"
@@ -145,6 +148,44 @@ bool StartUp::connectLoop()
     if (connected && attempted)
         m_dbSettings.WriteDatabaseSettings(ini);
     return connected;
+}
+
+void StartUp::startLanguage()
+{
+    m_lang = std::make_unique<TLangModule1>();
+    TjanLanguage::InstallEverywhere(*m_lang, m_main.get());
+    m_main->setLanguage(m_lang.get());
+    if (m_args.value(1).toLower() == QLatin1String("-savelang")) {
+        // The template of every text of every window, in the program's own language whatever the
+        // user chose: the first language folder that can be written to, else the user's own.
+        QString folder;
+        for (const QString &f : m_lang->folders())
+            if (QDir().mkpath(f) && QFileInfo(f).isWritable()) {
+                folder = f;
+                break;
+            }
+        m_lang->StartTemplate(QDir(folder).filePath(QString::fromLatin1(TLangModule1::TemplateName) +
+                                                    QLatin1String(TLangModule1::Extension)));
+        new TjanLanguage(m_main.get(), *m_lang);
+        for (const QString &className : WindowCatalog::classNames()) {
+            std::unique_ptr<QWidget> window(WindowCatalog::create(className, WindowContext{m_data.get(), m_ui}));
+            if (window)
+                new TjanLanguage(window.get(), *m_lang);
+        }
+        m_lang->WriteTemplate();
+        // The messages asked for during the run go in too.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_main.get(), [this] { m_lang->WriteTemplate(); });
+        return;
+    }
+    QString stored = m_userSettings->CurrentLanguage();
+    if (m_lang->NeedsChoice(stored)) {
+        QString file;
+        if (TdlgSelectLanguage::Choose(*m_lang, QString(), m_main.get(), file)) {
+            stored = file.isEmpty() ? QString::fromLatin1(TLangModule1::OriginalLanguage) : file;
+            m_userSettings->SetDefaultLanguage(stored);
+        }
+    }
+    m_lang->LoadLanguage(stored);
 }
 
 int StartUp::run()
@@ -279,6 +320,8 @@ int StartUp::run()
         it->second();
         return true;
     };
+    startLanguage();
+
     for (const auto &[name, value] : std::as_const(m_earlyMacros))
         m_main->takeMacro(name, value);
     m_earlyMacros.clear();

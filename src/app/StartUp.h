@@ -11,6 +11,7 @@
 class CredentialsPrompt;
 class DdeServer;
 class DialogCredentialsPrompt;
+class TLangModule1;
 class TdmUserSettings1;
 class TdmUsersAdmin1;
 class QLockFile;
@@ -50,6 +51,9 @@ private:
     bool connectLoop();
     void handleError(const std::exception &e);
     void endOnRequest();
+    // The interface language at the start: the template with "-savelang", else the chosen language
+    // (asked for when none was chosen yet and there is one to choose).
+    void startLanguage();
 
     VelkoraApplication &m_app;
     QStringList m_args;
@@ -60,6 +64,8 @@ private:
     data::UserInterface *m_ui;
     CredentialsPrompt *m_prompt;
     QString m_serviceName;
+    // Before the windows: they are translated through it until they are gone.
+    std::unique_ptr<TLangModule1> m_lang;
     std::unique_ptr<TdmUserSettings1> m_userSettings;
     std::unique_ptr<data::TData1> m_data;
     std::unique_ptr<TfMain> m_main;

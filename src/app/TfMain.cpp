@@ -20,6 +20,7 @@
 #include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "TAboutBox.h"
+#include "TdlgSelectLanguage.h"
 #include "clients/TfKlientEdit.h"
 #include "contacts/TfKontaktEdit.h"
 #include "contacts/TdmJKontaktEdit.h"
@@ -134,7 +135,7 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
         {"Küsitlused", "Vastuste koond", "Vastustekoondaruanne1Click", "", false, O::Window, "TfKysVastusKoond"},
         {"Lisad", "Telefoninumbri otsing", "Telefoninumbriotsing1Click", "", false, O::Window, "TfOtsiKliTelefon"},
         {"Lisad", "Väline kliendibaas", "Vlinekliendibaas1Click", "", false, O::NotYet},
-        {"Lisad", "Keele valik...", "Loekeel1Click", "", false, O::NotYet},
+        {"Lisad", "Keele valik...", "Loekeel1Click", "", false, O::Action, nullptr, &TfMain::ChooseLanguage},
         {"&Aknad", "Kõrvuti horisontaalselt", "TileHoriz1Click", "", false, O::Action, nullptr,
          &TfMain::tileHorizontally},
         {"&Aknad", "Kõrvuti vertikaalselt", "TileVert1Click", "", false, O::Action, nullptr, &TfMain::tileVertically},
@@ -447,6 +448,26 @@ void TfMain::openManual()
 {
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help/manual-ee.pdf")));
+}
+
+void TfMain::ChooseLanguage()
+{
+    if (!m_language)
+        return;
+    const QString current = m_settings ? m_settings->CurrentLanguage() : m_language->CurrentFile();
+    QString file;
+    if (!TdlgSelectLanguage::Choose(*m_language, current, this, file))
+        return;
+    if (file.isEmpty()) {
+        // Estonian is a choice of its own: an empty setting would ask again at the next start.
+        if (m_settings)
+            m_settings->SetDefaultLanguage(QString::fromLatin1(TLangModule1::OriginalLanguage));
+        m_ui->showMessage(Translate(QStringLiteral("Originaalkeel taastatakse programmi järgmisel käivitamisel !")),
+                          windowTitle());
+        return;
+    }
+    if (m_language->LoadLanguage(file) && m_settings)
+        m_settings->SetDefaultLanguage(file);
 }
 
 TdmImport1 &TfMain::importModule()

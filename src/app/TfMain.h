@@ -21,6 +21,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QtImportWizard;
+class TLangModule1;
 class TdmImport1;
 class TdmUserSettings1;
 class TfJKontaktEdit;
@@ -106,6 +107,9 @@ public:
     // The user's settings: the placement of this window and the sizes of the child windows are kept
     // there, and closing writes them with the preferences back to the user's row.
     void setUserSettings(TdmUserSettings1 *settings) { m_settings = settings; }
+    // The interface language the "Keele valik..." command changes.
+    void setLanguage(TLangModule1 *language) { m_language = language; }
+    void ChooseLanguage();
     // Puts the window where the user left it at the last close; false when nothing was stored.
     bool restorePlacement();
     // Anything else closing stores, after the user's settings are written.
@@ -173,6 +177,7 @@ private:
     data::Session *m_session;
     data::UserInterface *m_ui;
     TdmUserSettings1 *m_settings = nullptr;
+    TLangModule1 *m_language = nullptr;
     QMdiArea *m_mdi;
     QToolBar *m_toolBar;
     QWidget *m_toolPanel = nullptr;

@@ -32,9 +32,12 @@
 #include "surveys/TfKysitlused.h"
 #include "ui/TfChildBtnBarForm01.h"
 
-QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
+namespace {
+
+using Factory = std::function<QWidget *(const WindowContext &)>;
+
+const std::map<QString, Factory> &factories()
 {
-    using Factory = std::function<QWidget *(const WindowContext &)>;
     static const std::map<QString, Factory> windows = {
         {QStringLiteral("TfKliendidList"), [](const WindowContext &c) { return new TfKliendidList(c); }},
         {QStringLiteral("TfKontaktIsikudKoond"), [](const WindowContext &c) { return new TfKontaktIsikudKoond(c); }},
@@ -65,6 +68,21 @@ QWidget *WindowCatalog::create(const QString &className, const WindowContext &co
         {QStringLiteral("TfKysimused"), [](const WindowContext &c) { return new TfKysimused(c); }},
         {QStringLiteral("TfKysitlused"), [](const WindowContext &c) { return new TfKysitlused(c); }},
     };
-    const auto it = windows.find(className);
-    return it == windows.end() ? nullptr : it->second(context);
+    return windows;
+}
+
+} // namespace
+
+QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
+{
+    const auto it = factories().find(className);
+    return it == factories().end() ? nullptr : it->second(context);
+}
+
+QStringList WindowCatalog::classNames()
+{
+    QStringList names;
+    for (const auto &[name, factory] : factories())
+        names << name;
+    return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <QString>
 
 class QWidget;
@@ -11,4 +13,6 @@ class WindowCatalog
 public:
     // A new window of the class, or nullptr for a class the program does not have.
     static QWidget *create(const QString &className, const WindowContext &context);
+    // Every class the catalogue makes.
+    static QStringList classNames();
 };

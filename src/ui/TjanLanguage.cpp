@@ -3,8 +3,13 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QMdiSubWindow>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QMainWindow>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -97,6 +102,43 @@ QString keyOf(const Text &text, QWidget *owner)
 }
 
 } // namespace
+
+namespace {
+
+// Gives every window its translation the first time it is shown.
+class LanguageApplier : public QObject
+{
+public:
+    LanguageApplier(TLangModule1 &language, QObject *owner)
+        : QObject(owner)
+        , m_language(language)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            const bool childWindow =
+                widget && widget->parentWidget() && qobject_cast<QMdiSubWindow *>(widget->parentWidget());
+            const bool window = qobject_cast<QDialog *>(widget) || qobject_cast<QMainWindow *>(widget);
+            if (widget && (window || childWindow) &&
+                !widget->findChild<TjanLanguage *>(QString(), Qt::FindDirectChildrenOnly))
+                new TjanLanguage(widget, m_language);
+        }
+        return false;
+    }
+
+private:
+    TLangModule1 &m_language;
+};
+
+} // namespace
+
+void TjanLanguage::InstallEverywhere(TLangModule1 &language, QObject *owner)
+{
+    qApp->installEventFilter(new LanguageApplier(language, owner));
+}
 
 TjanLanguage::TjanLanguage(QWidget *owner, TLangModule1 &language)
     : QObject(owner)

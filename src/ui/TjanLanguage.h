@@ -26,6 +26,10 @@ public:
     TjanLanguage(QWidget *owner, TLangModule1 &language);
     ~TjanLanguage() override;
 
+    // Every window of the program gets its translation when it is first shown: the main window,
+    // dialogs and the windows of the main window's area. Holds while `owner` lives.
+    static void InstallEverywhere(TLangModule1 &language, QObject *owner);
+
     // Marks the components of `root` not marked yet as made by `className`.
     static void MarkDeclared(QWidget *root, const char *className);
     // The window's translatable texts as the program wrote them, by key.

@@ -40,6 +40,11 @@
 #include "data/TdmUserSettings1.h"
 #include "app/TfMain.h"
 #include "app/WindowCatalog.h"
+#include "app/TdlgSelectLanguage.h"
+#include "data/LanguageFile.h"
+#include "data/TLangModule1.h"
+#include "data/Translate.h"
+#include "ui/TjanLanguage.h"
 #include "exchange/TdlgTxtDataImpSetup.h"
 #include "exchange/TdmImport1.h"
 #include "ui/TfChildBtnBarForm01.h"
@@ -1178,4 +1183,74 @@ TEST_F(TfMainTest, DISABLED_ImportScreenshots)
     cleanup.exec();
     data.IBTransaction1().commitRetaining();
     main.confirmClose = false;
+}
+
+// "Keele valik...": the languages offered, the one chosen applied to the open windows at once.
+TEST_F(TfMainTest, ChosenLanguageIsAppliedToTheMainWindowAtOnce)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath(QStringLiteral("english.lng")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Language]\r\nName=English\r\n[Translations]\r\nTfMain.Kliendid1Click.Caption=&Clients\r\n"
+                "[Messages]\r\nKliendid=Clients\r\n");
+    }
+    TLangModule1 lang({dir.path()});
+    new TjanLanguage(window.get(), lang);
+    window->setLanguage(&lang);
+    QStringList offered;
+    whenModal<TdlgSelectLanguage>([&offered](TdlgSelectLanguage *dlg) {
+        for (int i = 0; i < dlg->list()->count(); ++i)
+            offered << dlg->list()->item(i)->text() + (dlg->list()->item(i)->checkState() == Qt::Checked ? "*" : "");
+        dlg->list()->item(1)->setCheckState(Qt::Checked);
+        dlg->accept();
+    });
+    window->command(QStringLiteral("Loekeel1Click"))->trigger();
+    EXPECT_EQ(offered, (QStringList{"Estonian (Eesti)*", "English"}));
+    EXPECT_EQ(window->command(QStringLiteral("Kliendid1Click"))->text(), QStringLiteral("&Clients"));
+    EXPECT_EQ(Translate(QStringLiteral("Kliendid")), QStringLiteral("Clients"));
+    // Estonian again: said to come back at the next start.
+    whenModal<TdlgSelectLanguage>([](TdlgSelectLanguage *dlg) {
+        dlg->list()->item(0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(dlg->list()->item(1)->checkState(), Qt::Unchecked);
+        dlg->accept();
+    });
+    ui.expectMessage(QStringLiteral("Originaalkeel taastatakse programmi järgmisel käivitamisel !"),
+                     window->windowTitle());
+    window->command(QStringLiteral("Loekeel1Click"))->trigger();
+    lang.LoadLanguage(QString());
+    EXPECT_EQ(window->command(QStringLiteral("Kliendid1Click"))->text(), QStringLiteral("&Kliendid"));
+}
+
+// The template of the texts to translate: every window class the program has, and no name, so it is
+// never offered as a language.
+TEST_F(TfMainTest, TheTemplateHoldsTheTextsOfEveryWindowClass)
+{
+    QTemporaryDir dir;
+    TLangModule1 lang({dir.path()});
+    const QString path = dir.filePath(QStringLiteral("language.lng"));
+    lang.StartTemplate(path);
+    new TjanLanguage(window.get(), lang);
+    const QStringList classes = WindowCatalog::classNames();
+    ASSERT_GE(classes.size(), 25);
+    for (const QString &className : classes) {
+        std::unique_ptr<QWidget> w(WindowCatalog::create(className, WindowContext{module.get(), &ui}));
+        ASSERT_TRUE(w) << className.toStdString();
+        new TjanLanguage(w.get(), lang);
+    }
+    Translate(QStringLiteral("Kas jätkame ?"));
+    ASSERT_TRUE(lang.WriteTemplate());
+    bool ok = false;
+    const data::LanguageFile written = data::LanguageFile::load(path, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(written.name().isEmpty());
+    for (const QString &className : classes + QStringList{QStringLiteral("TfMain")}) {
+        bool found = false;
+        for (auto it = written.translations.cbegin(); it != written.translations.cend() && !found; ++it)
+            found = it.key().startsWith(className + QLatin1Char('.'));
+        EXPECT_TRUE(found) << className.toStdString();
+    }
+    EXPECT_EQ(written.translations.value(QStringLiteral("TfMain.Kliendid1Click.Caption")), QStringLiteral("&Kliendid"));
+    EXPECT_TRUE(written.messages.contains(QStringLiteral("Kas jätkame ?")));
+    EXPECT_EQ(TLangModule1({dir.path()}).Languages().size(), 1);
 }
