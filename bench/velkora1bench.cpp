@@ -25,6 +25,7 @@
 #include "BenchSupport.h"
 #include "ExtDbBench.h"
 #include "ImportBench.h"
+#include "LanguageBench.h"
 #include "SmtpSink.h"
 #include "data/ClientListState.h"
 #include "offers/TdmPakkumised.h"
@@ -1881,6 +1882,7 @@ int main(int argc, char *argv[])
         run("import_reader", [&] { benchImportReader(dir.path()); });
         run("import_clients", [&] { benchImportClients(path, dir.path(), quick); });
         run("extdb", [&] { benchExtDb(path, dir.path(), quick); });
+        run("language", [&] { benchLanguage(path, dir.path()); });
     } catch (const fb::FbError &e) {
         std::fprintf(stderr, "velkora1bench: %s\n", qPrintable(e.message()));
         return 1;
