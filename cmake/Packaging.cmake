@@ -7,6 +7,8 @@ install(TARGETS Sorvel1 LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES packaging/velkora1IB.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/velkora1IB.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velkora1ib)
+# The language files the program offers besides its own Estonian (looked for in share/velkora1IB/lang).
+install(FILES lang/english.lng DESTINATION ${CMAKE_INSTALL_DATADIR}/velkora1IB/lang)
 # GPL-3.0-or-later with the permission to link the Firebird client library, as Debian states it.
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velkora1ib)
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -47,7 +48,10 @@ QList<Text> textsOf(QWidget *owner)
     for (QObject *o : objects) {
         if (o->objectName().isEmpty() || o->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        if (auto *button = qobject_cast<QAbstractButton *>(o))
+        if (auto *menu = qobject_cast<QMenu *>(o))
+            texts << Text{o, QStringLiteral("Caption"), [menu] { return menu->title(); },
+                          [menu](const QString &t) { menu->setTitle(t); }};
+        else if (auto *button = qobject_cast<QAbstractButton *>(o))
             texts << Text{o, QStringLiteral("Caption"), [button] { return button->text(); },
                           [button](const QString &t) { button->setText(t); }};
         else if (auto *label = qobject_cast<QLabel *>(o))

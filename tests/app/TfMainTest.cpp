@@ -1254,3 +1254,31 @@ TEST_F(TfMainTest, TheTemplateHoldsTheTextsOfEveryWindowClass)
     EXPECT_TRUE(written.messages.contains(QStringLiteral("Kas jätkame ?")));
     EXPECT_EQ(TLangModule1({dir.path()}).Languages().size(), 1);
 }
+
+// The English file the program ships names every command of the menus and every menu.
+TEST_F(TfMainTest, TheShippedEnglishFileTranslatesEveryMenuCommandAndMenu)
+{
+    TLangModule1 lang({QStringLiteral(VELKORA1_LANG_DIR)});
+    const auto languages = lang.Languages();
+    ASSERT_EQ(languages.size(), 2);
+    EXPECT_EQ(languages[1].name, QStringLiteral("English"));
+    QHash<QObject *, QString> estonian;
+    const QList<QAction *> actions = window->findChildren<QAction *>();
+    for (QAction *a : actions)
+        if (!a->objectName().isEmpty() && !a->text().isEmpty())
+            estonian.insert(a, a->text());
+    const QList<QMenu *> menus = window->menuBar()->findChildren<QMenu *>();
+    for (QMenu *m : menus)
+        estonian.insert(m, m->title());
+    ASSERT_GE(estonian.size(), 60);
+    new TjanLanguage(window.get(), lang);
+    ASSERT_TRUE(lang.LoadLanguage(QStringLiteral("english.lng")));
+    for (auto it = estonian.cbegin(); it != estonian.cend(); ++it) {
+        const QString now = qobject_cast<QAction *>(it.key()) ? qobject_cast<QAction *>(it.key())->text()
+                                                              : qobject_cast<QMenu *>(it.key())->title();
+        EXPECT_NE(now, it.value()) << it.key()->objectName().toStdString();
+    }
+    EXPECT_EQ(Translate(QStringLiteral("Kas jätkame ?")), QStringLiteral("Shall we go on?"));
+    lang.LoadLanguage(QString());
+    EXPECT_EQ(window->command(QStringLiteral("Kliendid1Click"))->text(), QStringLiteral("&Kliendid"));
+}
