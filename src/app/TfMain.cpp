@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "data/DatabaseErrorText.h"
+#include "data/DatabaseSettings.h"
 #include "data/ErrorLog.h"
 #include "TAboutBox.h"
 #include "TdlgSelectLanguage.h"
@@ -39,6 +40,8 @@
 #include "data/UserInterface.h"
 #include "exchange/QtImportWizard.h"
 #include "exchange/TdmImport1.h"
+#include "extdb/TdmExtPBk1.h"
+#include "extdb/TfExtPhoneBK1.h"
 #include "reference/RebuildPhoneSearchWithProgress.h"
 #include "ui/TfChildBtnBarForm01.h"
 #include "ui/TfDataListForm1.h"
@@ -134,7 +137,8 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
         {"Küsitlused", "Vastused detailselt", "Vastused1Click", "", false, O::Window, "TfKysitlusteVastused"},
         {"Küsitlused", "Vastuste koond", "Vastustekoondaruanne1Click", "", false, O::Window, "TfKysVastusKoond"},
         {"Lisad", "Telefoninumbri otsing", "Telefoninumbriotsing1Click", "", false, O::Window, "TfOtsiKliTelefon"},
-        {"Lisad", "Väline kliendibaas", "Vlinekliendibaas1Click", "", false, O::NotYet},
+        {"Lisad", "Väline kliendibaas", "Vlinekliendibaas1Click", "", false, O::Action, nullptr,
+         &TfMain::openExtRegister},
         {"Lisad", "Keele valik...", "Loekeel1Click", "", false, O::Action, nullptr, &TfMain::ChooseLanguage},
         {"&Aknad", "Kõrvuti horisontaalselt", "TileHoriz1Click", "", false, O::Action, nullptr,
          &TfMain::tileHorizontally},
@@ -215,6 +219,11 @@ TfMain::~TfMain()
         QObject::disconnect(it.key(), &QObject::destroyed, it.value(), nullptr);
     m_childBars.clear();
     m_settings = nullptr;
+    // The register's window shows the register module's datasets: it goes before the module does.
+    if (QWidget *ext = m_windows.value(QStringLiteral("TfExtPhoneBK1"))) {
+        auto *frame = qobject_cast<QMdiSubWindow *>(ext->parentWidget());
+        delete (frame ? static_cast<QWidget *>(frame) : ext);
+    }
 }
 
 QAction *TfMain::add(QMenu *menu, const Command &c)
@@ -497,6 +506,30 @@ void TfMain::importPlaces()
 void TfMain::importCountries()
 {
     importModule().ImportCountries(Translate(QStringLiteral("Riigid")));
+}
+
+void TfMain::openExtRegister()
+{
+    if (!m_extRegister) {
+        m_extRegister = std::make_unique<extdb::TdmExtPBk1>(*m_data);
+        m_extRegister->setIniPath(m_extIniPath.isEmpty() ? DatabaseSettings::configFilePath() : m_extIniPath);
+        // A register that cannot be reached has said so itself; the reason goes to the log alone.
+        m_extRegister->setErrorLog([](const std::exception &e) {
+            ErrorLog(ErrorLog::defaultFileName(QCoreApplication::applicationFilePath()))
+                .append(e, QStringLiteral("TfExtPhoneBK1"), QString());
+        });
+    }
+    if (!m_extRegister->OpenCompanies())
+        return;
+    const QString className = QStringLiteral("TfExtPhoneBK1");
+    if (QWidget *open = m_windows.value(className); open && open->parentWidget() && open->parentWidget()->isVisible()) {
+        ShowChild(open);
+        return;
+    }
+    data::WaitCursor wait(m_ui);
+    auto *window = new TfExtPhoneBK1(WindowContext{m_data, m_ui}, *m_extRegister);
+    m_windows.insert(className, window);
+    ShowChild(window);
 }
 
 void TfMain::CloseChildWindow(const QString &windowClass)

@@ -28,6 +28,10 @@ class TfJKontaktEdit;
 class TfKlientEdit;
 class TfKontaktEdit;
 
+namespace extdb {
+class TdmExtPBk1;
+}
+
 namespace data {
 class TData1;
 class UserInterface;
@@ -129,6 +133,8 @@ public:
     // without one they are shown in a message box.
     std::function<void(const std::exception &)> onCommandError;
     bool confirmClose = true;
+    // The configuration file that names the external company register; the program's own when empty.
+    void setExtRegisterIniPath(const QString &path) { m_extIniPath = path; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -168,6 +174,9 @@ private:
     void importProducts();
     void importPlaces();
     void importCountries();
+    // "Väline kliendibaas": its data module made on first use and kept for the session, so that the
+    // window opens again on the filter it had.
+    void openExtRegister();
     void storeSettings();
     void adoptButtonBar(QMdiSubWindow *sub, QWidget *window);
     void showActiveButtonBar();
@@ -188,6 +197,8 @@ private:
     QHash<QString, QPointer<QWidget>> m_windows;
     std::unique_ptr<QtImportWizard> m_importWizard;
     std::unique_ptr<TdmImport1> m_import;
+    QString m_extIniPath;
+    std::unique_ptr<extdb::TdmExtPBk1> m_extRegister;
     // Client cards are many at a time, one per client; apart from the one-per-class windows.
     QList<QPointer<TfKlientEdit>> m_clientCards;
     QList<QPointer<TfKontaktEdit>> m_contactWindows;

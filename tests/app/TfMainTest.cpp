@@ -156,8 +156,8 @@ TEST_F(TfMainTest, PanelsMenusAndCommands)
     EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Kliendid"));
 
     // A command whose window the program does not have yet says so.
-    ui.expectMessage("„Väline kliendibaas“ pole veel saadaval.", "Lumora-Contact");
-    window->command("Vlinekliendibaas1Click")->trigger();
+    ui.expectMessage("„Kasutajad“ pole veel saadaval.", "Lumora-Contact");
+    window->command("Kasutajad1Click")->trigger();
     EXPECT_TRUE(opened.isEmpty());
     // Closing all with no child windows does nothing.
     window->command("CloseAllChilds1Click")->trigger();
