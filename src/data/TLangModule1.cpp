@@ -19,8 +19,10 @@ TLangModule1::TLangModule1(const QStringList &folders)
 
 TLangModule1::~TLangModule1()
 {
-    if (TemplateMode())
+    if (TemplateMode()) {
         SetMessageRecorder({});
+        SetTextRecorder({});
+    }
 }
 
 QStringList TLangModule1::DefaultFolders()
@@ -77,6 +79,7 @@ bool TLangModule1::LoadLanguage(const QString &file)
     if (file.isEmpty() || file == QLatin1String(OriginalLanguage)) {
         m_current.clear();
         m_loaded = LanguageFile();
+        SetTextTranslations({});
         SetMessageTranslations({});
         return true;
     }
@@ -87,7 +90,8 @@ bool TLangModule1::LoadLanguage(const QString &file)
         return false;
     m_current = file;
     m_loaded = std::move(loaded);
-    // The messages are replaced whole: what the new file lacks is the program's own text again.
+    // The texts are replaced whole: what the new file lacks is the program's own text again.
+    SetTextTranslations(m_loaded.translations);
     SetMessageTranslations(m_loaded.messages);
     return true;
 }
@@ -103,6 +107,7 @@ void TLangModule1::StartTemplate(const QString &path)
     m_templatePath = path;
     m_templateMessages.clear();
     m_templateTranslations.clear();
+    SetTextRecorder([this](const QString &key, const QString &text) { AddTemplateText(key, text); });
     // The template holds the program's own texts whatever language was chosen.
     LoadLanguage(QString());
     SetMessageRecorder([this](const QString &text) {

@@ -10,6 +10,8 @@ struct Language
 {
     QHash<QString, QString> messages;
     std::function<void(const QString &)> recorder;
+    QHash<QString, QString> texts;
+    std::function<void(const QString &, const QString &)> textRecorder;
     std::map<int, std::function<void()>> listeners;
     int nextId = 1;
 };
@@ -45,6 +47,25 @@ void SetMessageTranslations(const QHash<QString, QString> &messages)
     for (const auto &[id, listener] : listeners)
         if (l.listeners.count(id))
             listener();
+}
+
+QString TranslateText(const QString &key, const QString &original)
+{
+    const Language &l = language();
+    if (l.textRecorder)
+        l.textRecorder(key, original);
+    const auto it = l.texts.constFind(key);
+    return it == l.texts.constEnd() ? original : data::LanguageFile::Text(*it);
+}
+
+void SetTextTranslations(const QHash<QString, QString> &texts)
+{
+    language().texts = texts;
+}
+
+void SetTextRecorder(std::function<void(const QString &key, const QString &text)> recorder)
+{
+    language().textRecorder = std::move(recorder);
 }
 
 void SetMessageRecorder(std::function<void(const QString &text)> recorder)

@@ -14,6 +14,13 @@ QString Translate(const QString &text);
 // table returns to the program's own texts. Everyone listening is told afterwards.
 void SetMessageTranslations(const QHash<QString, QString> &messages);
 
+// The window texts of the loaded language ("<class>.<component>.<property>" -> text); `original`
+// where it has none.
+QString TranslateText(const QString &key, const QString &original);
+void SetTextTranslations(const QHash<QString, QString> &texts);
+// Hears every window text offered for translation with its key (the template of a language file).
+void SetTextRecorder(std::function<void(const QString &key, const QString &text)> recorder);
+
 // Hears every message text asked for (the template of a language file is made of them); an empty
 // function stops it.
 void SetMessageRecorder(std::function<void(const QString &text)> recorder);

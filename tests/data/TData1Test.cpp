@@ -820,3 +820,37 @@ TEST_F(TData1Test, DiallingGoesThroughTheOutsideLineAndTheUsersDialler)
 }
 
 } // namespace
+
+namespace {
+
+// The captions of the shared datasets' fields follow the language, also for fields made when a
+// dataset opens, and come back as the program wrote them; a caption the program set itself stays.
+TEST_F(TData1Test, FieldCaptionsFollowTheLanguage)
+{
+    data::DataSet &clients = *module->taKliendid();
+    clients.open();
+    const QString name = clients.field(QStringLiteral("KLINIMI")).displayLabel();
+    const QString address = clients.field(QStringLiteral("KLIAADRESS")).displayLabel();
+    SetTextTranslations({{QStringLiteral("TData1.taKliendidKLINIMI.DisplayLabel"), QStringLiteral("Name")}});
+    SetMessageTranslations({{QStringLiteral("Jah"), QStringLiteral("Yes")}});
+    EXPECT_EQ(clients.field(QStringLiteral("KLINIMI")).displayLabel(), QStringLiteral("Name"));
+    EXPECT_EQ(module->JahText, QStringLiteral("Yes"));
+    clients.field(QStringLiteral("KLIAADRESS")).setDisplayLabel(QStringLiteral("Tänav"));
+    clients.reopen();
+    EXPECT_EQ(clients.field(QStringLiteral("KLINIMI")).displayLabel(), QStringLiteral("Name"));
+    SetTextTranslations({});
+    SetMessageTranslations({});
+    EXPECT_EQ(clients.field(QStringLiteral("KLINIMI")).displayLabel(), name);
+    EXPECT_EQ(clients.field(QStringLiteral("KLIAADRESS")).displayLabel(), QStringLiteral("Tänav"));
+    EXPECT_NE(address, QStringLiteral("Tänav"));
+    // A dataset first opened while a language is loaded.
+    data::DataSet &products = *module->taTooted();
+    SetTextTranslations({{QStringLiteral("TData1.taTootedTOOTENIMI.DisplayLabel"), QStringLiteral("Product")}});
+    SetMessageTranslations({{QStringLiteral("Jah"), QStringLiteral("Yes")}});
+    products.open();
+    EXPECT_EQ(products.field(QStringLiteral("TOOTENIMI")).displayLabel(), QStringLiteral("Product"));
+    SetTextTranslations({});
+    SetMessageTranslations({});
+}
+
+} // namespace
