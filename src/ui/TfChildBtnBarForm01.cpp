@@ -1,5 +1,7 @@
 #include "TfChildBtnBarForm01.h"
 
+#include "TjanLanguage.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -47,6 +49,8 @@ TfChildBtnBarForm01::TfChildBtnBarForm01(const WindowContext &context, QWidget *
     m_layout->setContentsMargins(2, 2, 2, 2);
     // Until the main window takes the bar into its tool bar, the window shows it itself.
     m_layout->addWidget(m_bar);
+    // What this base made is known by its name in the language files, in every window made on it.
+    TjanLanguage::MarkDeclared(this, "TfChildBtnBarForm01");
 }
 
 TfChildBtnBarForm01::~TfChildBtnBarForm01() = default;

@@ -1,5 +1,7 @@
 #include "TfDataEditForm1.h"
 
+#include "TjanLanguage.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QToolButton>
@@ -30,6 +32,8 @@ TfDataEditForm1::TfDataEditForm1(const WindowContext &context, QWidget *parent)
     addBarButton(close, QStringLiteral("bClose"));
     addEditedSource(m_source);
     updateButtons();
+    // What this base made is known by its name in the language files, in every window made on it.
+    TjanLanguage::MarkDeclared(this, "TfDataEditForm1");
 }
 
 void TfDataEditForm1::setDataSet(data::DataSet *dataSet)

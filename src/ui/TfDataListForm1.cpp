@@ -1,5 +1,7 @@
 #include "TfDataListForm1.h"
 
+#include "TjanLanguage.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -86,6 +88,8 @@ TfDataListForm1::TfDataListForm1(const WindowContext &context, QWidget *parent)
     connect(m_grid, &TDBGrid::popupRequested, this, [this](const QPoint &at) { windowMenu()->popup(at); });
     m_grid->onError = [this](const std::exception &e) { reportError(e); };
     resize(760, 480);
+    // What this base made is known by its name in the language files, in every window made on it.
+    TjanLanguage::MarkDeclared(this, "TfDataListForm1");
 }
 
 TfDataListForm1::~TfDataListForm1() = default;

@@ -1,5 +1,7 @@
 #include "TfLk2FilterVorm1.h"
 
+#include "TjanLanguage.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -35,6 +37,8 @@ TfLk2FilterVorm1::TfLk2FilterVorm1(const WindowContext &context, QWidget *parent
     updateFilterButton()->setToolButtonStyle(Qt::ToolButtonTextOnly);
     updateFilterButton()->setAutoRaise(true);
     updateFilterButton()->show();
+    // What this base made is known by its name in the language files, in every window made on it.
+    TjanLanguage::MarkDeclared(this, "TfLk2FilterVorm1");
 }
 
 QWidget *TfLk2FilterVorm1::panFilter() const

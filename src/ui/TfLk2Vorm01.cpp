@@ -1,5 +1,7 @@
 #include "TfLk2Vorm01.h"
 
+#include "TjanLanguage.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
@@ -113,6 +115,8 @@ TfLk2Vorm01::TfLk2Vorm01(const WindowContext &context, QWidget *parent)
     });
     m_grid->onError = [this](const std::exception &e) { reportError(e); };
     resize(640, 420);
+    // What this base made is known by its name in the language files, in every window made on it.
+    TjanLanguage::MarkDeclared(this, "TfLk2Vorm01");
 }
 
 bool TfLk2Vorm01::setDataSet(data::DataSet *dataSet)
