@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "QtPrinters.h"
@@ -40,6 +41,7 @@
 #include "data/TdmUserSettings1.h"
 #include "app/TfMain.h"
 #include "app/WindowCatalog.h"
+#include "clients/TfKlientEdit.h"
 #include "app/TdlgSelectLanguage.h"
 #include "data/LanguageFile.h"
 #include "data/TLangModule1.h"
@@ -1223,12 +1225,17 @@ TEST_F(TfMainTest, ChosenLanguageIsAppliedToTheMainWindowAtOnce)
 }
 
 // The template of the texts to translate: every window class the program has, and no name, so it is
-// never offered as a language.
+// never offered as a language. With VELKORA1_TEMPLATE=<file> the template is also kept there.
 TEST_F(TfMainTest, TheTemplateHoldsTheTextsOfEveryWindowClass)
 {
     QTemporaryDir dir;
     TLangModule1 lang({dir.path()});
     const QString path = dir.filePath(QStringLiteral("language.lng"));
+    const QString kept = qEnvironmentVariable("VELKORA1_TEMPLATE");
+    const auto keep = qScopeGuard([&] {
+        if (!kept.isEmpty())
+            QFile::copy(path, kept);
+    });
     lang.StartTemplate(path);
     new TjanLanguage(window.get(), lang);
     const QStringList classes = WindowCatalog::classNames();
@@ -1237,6 +1244,11 @@ TEST_F(TfMainTest, TheTemplateHoldsTheTextsOfEveryWindowClass)
         std::unique_ptr<QWidget> w(WindowCatalog::create(className, WindowContext{module.get(), &ui}));
         ASSERT_TRUE(w) << className.toStdString();
         new TjanLanguage(w.get(), lang);
+    }
+    {
+        // The client card, which the main window makes by itself.
+        TfKlientEdit card(WindowContext{module.get(), &ui}, 1, 0);
+        new TjanLanguage(&card, lang);
     }
     Translate(QStringLiteral("Kas jätkame ?"));
     ASSERT_TRUE(lang.WriteTemplate());
@@ -1281,4 +1293,43 @@ TEST_F(TfMainTest, TheShippedEnglishFileTranslatesEveryMenuCommandAndMenu)
     EXPECT_EQ(Translate(QStringLiteral("Kas jätkame ?")), QStringLiteral("Shall we go on?"));
     lang.LoadLanguage(QString());
     EXPECT_EQ(window->command(QStringLiteral("Kliendid1Click"))->text(), QStringLiteral("&Kliendid"));
+}
+
+// A picture of the main window with a client card after switching to English (run with
+// --gtest_also_run_disabled_tests and VELKORA1_SHOTS=<folder>, under a real display).
+TEST_F(TfMainTest, DISABLED_EnglishScreenshot)
+{
+    const QString shots = qEnvironmentVariable("VELKORA1_SHOTS");
+    ASSERT_FALSE(shots.isEmpty());
+    QDir().mkpath(shots);
+    TLangModule1 lang({QStringLiteral(VELKORA1_LANG_DIR)});
+    TjanLanguage::InstallEverywhere(lang, window.get());
+    window->setLanguage(&lang);
+    window->windowFactory = [this](const QString &c) {
+        return WindowCatalog::create(c, WindowContext{module.get(), &ui});
+    };
+    window->clientCardFactory = [this](int code, int page) {
+        return new TfKlientEdit(WindowContext{module.get(), &ui}, code, page);
+    };
+    window->resize(1100, 750);
+    window->show();
+    whenModal<TdlgSelectLanguage>([](TdlgSelectLanguage *dlg) {
+        dlg->list()->item(1)->setCheckState(Qt::Checked);
+        QApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("VELKORA1_SHOTS") +
+                                                             QStringLiteral("/language-dialog.png"));
+        dlg->accept();
+    });
+    window->command(QStringLiteral("Loekeel1Click"))->trigger();
+    window->OpenClientCard(1, 0);
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QTest::qWait(20);
+    }
+    QGuiApplication::primaryScreen()->grabWindow(0).save(shots + QStringLiteral("/english-main-card.png"));
+    lang.LoadLanguage(QString());
+    for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
+        if (auto *child = qobject_cast<TfChildBtnBarForm01 *>(sub->widget()))
+            child->CancelAll();
+    window->mdiArea()->closeAllSubWindows();
 }
