@@ -1333,3 +1333,37 @@ TEST_F(TfMainTest, DISABLED_EnglishScreenshot)
             child->CancelAll();
     window->mdiArea()->closeAllSubWindows();
 }
+
+// Estonian chosen in "Keele valik..." is a choice that counts: a new start with the same settings
+// asks for no language, and a choice of English is kept the same way.
+TEST_F(TfMainTest, ChoosingEstonianIsStoredSoTheNextStartAsksNothing)
+{
+    QTemporaryDir dir;
+    TdmUserSettings1 settings(dir.filePath("velkora1IB"), dir.path(), dir.filePath("registry.ini"));
+    window->setUserSettings(&settings);
+    TLangModule1 lang({QStringLiteral(VELKORA1_LANG_DIR)});
+    window->setLanguage(&lang);
+    EXPECT_TRUE(lang.NeedsChoice(settings.CurrentLanguage()));
+    whenModal<TdlgSelectLanguage>([](TdlgSelectLanguage *dlg) {
+        dlg->list()->item(0)->setCheckState(Qt::Checked);
+        dlg->accept();
+    });
+    ui.expectMessage(QStringLiteral("Originaalkeel taastatakse programmi järgmisel käivitamisel !"),
+                     window->windowTitle());
+    window->command(QStringLiteral("Loekeel1Click"))->trigger();
+    EXPECT_FALSE(lang.NeedsChoice(settings.CurrentLanguage()));
+    TdmUserSettings1 next(dir.filePath("velkora1IB"), dir.path(), dir.filePath("registry.ini"));
+    EXPECT_EQ(next.DefaultLanguage(), QString::fromLatin1(TLangModule1::OriginalLanguage));
+    EXPECT_FALSE(lang.NeedsChoice(next.CurrentLanguage()));
+
+    whenModal<TdlgSelectLanguage>([](TdlgSelectLanguage *dlg) {
+        EXPECT_EQ(dlg->list()->item(0)->checkState(), Qt::Checked);
+        dlg->list()->item(1)->setCheckState(Qt::Checked);
+        dlg->accept();
+    });
+    window->command(QStringLiteral("Loekeel1Click"))->trigger();
+    TdmUserSettings1 third(dir.filePath("velkora1IB"), dir.path(), dir.filePath("registry.ini"));
+    EXPECT_EQ(third.DefaultLanguage(), QStringLiteral("english.lng"));
+    lang.LoadLanguage(QString());
+    window->setUserSettings(nullptr);
+}
