@@ -54,6 +54,16 @@ public:
     virtual Answer ask(const QString &text, const QString &caption, Buttons buttons, Icon icon = Icon::Question) = 0;
     // An input box; on OK `value` holds the text entered and true is returned.
     virtual bool inputBox(const QString &caption, const QString &prompt, QString &value) = 0;
+    // An input box whose text is not shown as typed, for passwords; on OK `value` holds the text
+    // entered and true is returned. Where there is no way to hide the typing nothing is asked: a
+    // password never shows on the screen.
+    virtual bool passwordBox(const QString &caption, const QString &prompt, QString &value)
+    {
+        (void)caption;
+        (void)prompt;
+        (void)value;
+        return false;
+    }
     // A list to choose one entry from; on OK `index` holds the chosen entry and true is returned.
     virtual bool selectFromList(const QString &caption, const QStringList &items, int &index) = 0;
     // The selection dialog over a dataset. On OK `key` holds the chosen row's key as text, the

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -63,6 +64,19 @@ bool QtUserInterface::inputBox(const QString &caption, const QString &prompt, QS
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
     dlg.setTextValue(value);
+    dlg.setCancelButtonText(Translate(QStringLiteral("&Loobu")));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.textValue();
+    return true;
+}
+
+bool QtUserInterface::passwordBox(const QString &caption, const QString &prompt, QString &value)
+{
+    QInputDialog dlg(m_parent);
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextEchoMode(QLineEdit::Password);
     dlg.setCancelButtonText(Translate(QStringLiteral("&Loobu")));
     if (dlg.exec() != QDialog::Accepted)
         return false;

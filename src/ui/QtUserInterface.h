@@ -16,6 +16,7 @@ public:
     void showMessage(const QString &text, const QString &caption) override;
     Answer ask(const QString &text, const QString &caption, Buttons buttons, Icon icon = Icon::Question) override;
     bool inputBox(const QString &caption, const QString &prompt, QString &value) override;
+    bool passwordBox(const QString &caption, const QString &prompt, QString &value) override;
     bool selectFromList(const QString &caption, const QStringList &items, int &index) override;
     bool selectRecord(const data::RecordChoice &choice, QString &key) override;
     Answer chooseRow(const QString &caption, const QString &text, data::DataSet &rows) override;

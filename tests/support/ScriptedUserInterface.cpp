@@ -9,8 +9,8 @@ namespace {
 
 const char *kindName(int k)
 {
-    static const char *names[] = {"message",          "question",    "input box",  "selection list",
-                                  "selection dialog", "row choice", "save dialog", "open dialog"};
+    static const char *names[] = {"message",    "question",    "input box",   "selection list", "selection dialog",
+                                  "row choice", "save dialog", "open dialog", "password box"};
     return names[k];
 }
 
@@ -55,6 +55,17 @@ void ScriptedUserInterface::expectInput(const QString &caption, const QString &p
 {
     Step s;
     s.kind = Kind::Input;
+    s.text = prompt;
+    s.caption = caption;
+    s.ok = ok;
+    s.value = value;
+    m_expected.push_back(s);
+}
+
+void ScriptedUserInterface::expectPassword(const QString &caption, const QString &prompt, bool ok, const QString &value)
+{
+    Step s;
+    s.kind = Kind::Password;
     s.text = prompt;
     s.caption = caption;
     s.ok = ok;
@@ -113,6 +124,14 @@ ScriptedUserInterface::Answer ScriptedUserInterface::ask(const QString &text, co
 bool ScriptedUserInterface::inputBox(const QString &caption, const QString &prompt, QString &value)
 {
     const Step s = take(Kind::Input, prompt, caption);
+    if (s.ok)
+        value = s.value;
+    return s.ok;
+}
+
+bool ScriptedUserInterface::passwordBox(const QString &caption, const QString &prompt, QString &value)
+{
+    const Step s = take(Kind::Password, prompt, caption);
     if (s.ok)
         value = s.value;
     return s.ok;

@@ -20,6 +20,8 @@ public:
     void expectMessageText(const QString &caption, QString *text);
     void expectQuestion(const QString &text, const QString &caption, Answer answer);
     void expectInput(const QString &caption, const QString &prompt, bool ok, const QString &value = QString());
+    // The input box that hides what is typed (a password).
+    void expectPassword(const QString &caption, const QString &prompt, bool ok, const QString &value = QString());
     void expectSelection(const QString &caption, bool ok, int index, QStringList *shownItems = nullptr);
     // The selection dialog over a dataset: the rows it shows (under the conditions it applies) are
     // put into `shownRows` as the text of `shownField`, and OK takes the row at `index` of them.
@@ -50,6 +52,7 @@ public:
     void showMessage(const QString &text, const QString &caption) override;
     Answer ask(const QString &text, const QString &caption, Buttons buttons, Icon icon = Icon::Question) override;
     bool inputBox(const QString &caption, const QString &prompt, QString &value) override;
+    bool passwordBox(const QString &caption, const QString &prompt, QString &value) override;
     bool selectFromList(const QString &caption, const QStringList &items, int &index) override;
     bool selectRecord(const data::RecordChoice &choice, QString &key) override;
     Answer chooseRow(const QString &caption, const QString &text, data::DataSet &rows) override;
@@ -125,7 +128,7 @@ public:
     }
 
 private:
-    enum class Kind { Message, Question, Input, Selection, RecordSelection, RowChoice, SaveFile, OpenFile };
+    enum class Kind { Message, Question, Input, Selection, RecordSelection, RowChoice, SaveFile, OpenFile, Password };
     struct Step
     {
         Kind kind = Kind::Message;

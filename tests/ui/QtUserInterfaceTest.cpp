@@ -98,6 +98,36 @@ TEST(QtUserInterfaceTest, InputBoxAndSelectionListHandBackTheChoice)
     EXPECT_EQ(index, 2);
 }
 
+// A password is typed into a box that hides it, and is never proposed from an earlier value.
+TEST(QtUserInterfaceTest, PasswordBoxHidesWhatIsTyped)
+{
+    QtUserInterface ui;
+    QString caption, prompt, shown;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    whenModal<QInputDialog>([&](QInputDialog *dlg) {
+        caption = dlg->windowTitle();
+        prompt = dlg->labelText();
+        echo = dlg->textEchoMode();
+        shown = dlg->textValue();
+        dlg->setTextValue(QStringLiteral("salajane"));
+        dlg->accept();
+    });
+    QString value = QStringLiteral("vana");
+    EXPECT_TRUE(ui.passwordBox("Kasutaja kontroll", "Sisestage kasutaja 'MARI' parool", value));
+    EXPECT_EQ(caption, QStringLiteral("Kasutaja kontroll"));
+    EXPECT_EQ(prompt, QStringLiteral("Sisestage kasutaja 'MARI' parool"));
+    EXPECT_EQ(echo, QLineEdit::Password);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(value, QStringLiteral("salajane"));
+
+    whenModal<QInputDialog>([](QInputDialog *dlg) {
+        dlg->setTextValue(QStringLiteral("ei loe"));
+        dlg->reject();
+    });
+    EXPECT_FALSE(ui.passwordBox("Kasutaja kontroll", "Sisestage kasutaja 'MARI' parool", value));
+    EXPECT_EQ(value, QStringLiteral("salajane"));
+}
+
 // A name typed without an ending takes the ending of the file type chosen in the dialog, so that
 // choosing the spreadsheet type gives a spreadsheet; the other types keep the caller's ending.
 TEST(QtUserInterfaceTest, TheSaveDialogEndsAPlainNameWithTheChosenType)
