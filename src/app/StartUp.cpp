@@ -244,7 +244,7 @@ int StartUp::run()
     m_data->setMainServices(m_main.get());
     m_main->onCommandError = [this](const std::exception &e) { handleError(e); };
     m_main->windowFactory = [this](const QString &className) {
-        return WindowCatalog::create(className, WindowContext{m_data.get(), m_ui});
+        return WindowCatalog::create(className, WindowContext{m_data.get(), m_ui}, m_usersAdmin.get());
     };
     m_main->clientCardFactory = [this](int clientCode, int page) {
         return new TfKlientEdit(WindowContext{m_data.get(), m_ui}, clientCode, page);

@@ -84,7 +84,7 @@ const std::vector<TfMain::Command> &TfMain::commandTable()
          O::Action, nullptr, &TfMain::forgetChildSizes},
         {"&Seadistused", "Kasutaja parooli muutmine", "Kasutajaparoolimuutmine1Click", "", false, O::Dialog,
          "TdlgChangePassw"},
-        {"&Seadistused", "Kasutajad", "Kasutajad1Click", "", true, O::NotYet},
+        {"&Seadistused", "Kasutajad", "Kasutajad1Click", "", true, O::Window, "TfKasutajad", nullptr, 5},
         {"&Seadistused", "Projektid", "Projektid1Click", "", false, O::Window, "TfProjektid"},
         {"&Seadistused", "Aktiivse projekti valik", "Aktiivseprojektivalik1Click", "", false, O::Action, nullptr,
          &TfMain::ChooseProject},

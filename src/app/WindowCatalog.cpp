@@ -1,5 +1,7 @@
 #include "WindowCatalog.h"
 
+#include "TfKasutajad.h"
+
 #include <functional>
 #include <map>
 
@@ -67,14 +69,17 @@ const std::map<QString, Factory> &factories()
         {QStringLiteral("TfKliTootedKoond"), [](const WindowContext &c) { return new TfKliTootedKoond(c); }},
         {QStringLiteral("TfKysimused"), [](const WindowContext &c) { return new TfKysimused(c); }},
         {QStringLiteral("TfKysitlused"), [](const WindowContext &c) { return new TfKysitlused(c); }},
+        {QStringLiteral("TfKasutajad"), [](const WindowContext &c) { return new TfKasutajad(c); }},
     };
     return windows;
 }
 
 } // namespace
 
-QWidget *WindowCatalog::create(const QString &className, const WindowContext &context)
+QWidget *WindowCatalog::create(const QString &className, const WindowContext &context, TdmUsersAdmin1 *usersAdmin)
 {
+    if (usersAdmin && className == QLatin1String("TfKasutajad"))
+        return new TfKasutajad(context, usersAdmin);
     const auto it = factories().find(className);
     return it == factories().end() ? nullptr : it->second(context);
 }

@@ -1,5 +1,7 @@
 #include "TdmUsersAdmin1.h"
 
+#include <QRegularExpression>
+
 #include "SessionLogIn.h"
 #include "Translate.h"
 #include "Session.h"
@@ -136,8 +138,57 @@ bool TdmUsersAdmin1::IsActive(const QString &user, QString *fullName)
     return found;
 }
 
+bool TdmUsersAdmin1::IsAccountName(const QString &user)
+{
+    // Anchored at both ends of the text: a line break at the end never belongs to a name.
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z][A-Za-z0-9_$]{0,30}")));
+    return plain.match(user).hasMatch() && user.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) != 0;
+}
+
+bool TdmUsersAdmin1::CheckAccountName(const QString &user)
+{
+    if (IsAccountName(user))
+        return true;
+    if (user.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0)
+        showError(Translate(QStringLiteral("'%1' on serveri reserveeritud nimi, kasutaja tunnuseks see ei sobi !"))
+                      .arg(user));
+    else
+        showError(Translate(QStringLiteral("Kasutaja tunnus '%1' ei sobi: lubatud on täht, seejärel tähed, numbrid, "
+                                           "'_' ja '$', kokku kuni 31 märki !"))
+                      .arg(user));
+    return false;
+}
+
+QStringList TdmUsersAdmin1::RoleHolders()
+{
+    QStringList holders;
+    try {
+        const QString role = fb::SqlIdentifier::normalized(m_data.Database1Params().role);
+        // A transaction of its own, ended hard: grants made on another connection show at once.
+        fb::Transaction tr(m_data.Database1(), fb::Transaction::Isolation::ReadCommitted);
+        tr.start();
+        {
+            data::SqlStatement q(tr);
+            q.setSql(
+                QStringLiteral("select distinct trim(RDB$USER) from RDB$USER_PRIVILEGES "
+                               "where RDB$RELATION_NAME = :ROLENAME and RDB$PRIVILEGE = 'M' and RDB$USER_TYPE = 8"));
+            q.setParam(QStringLiteral("ROLENAME"), role);
+            q.exec();
+            while (q.next())
+                holders << q.value(0).toString().toUpper();
+        }
+        tr.commit();
+    } catch (const fb::FbError &e) {
+        showError(e.message());
+    }
+    return holders;
+}
+
 bool TdmUsersAdmin1::AddAccount(const QString &user, const QString &password)
 {
+    if (!CheckAccountName(user))
+        return false;
     m_accountsRead = false;
     return runAccountOperation([&](fb::Services &svc) {
         for (const fb::UserAccount &u : svc.users())
@@ -149,12 +200,16 @@ bool TdmUsersAdmin1::AddAccount(const QString &user, const QString &password)
 
 bool TdmUsersAdmin1::DeleteAccount(const QString &user)
 {
+    if (!CheckAccountName(user))
+        return false;
     m_accountsRead = false;
     return runAccountOperation([&](fb::Services &svc) { svc.deleteUser(user.toUpper()); });
 }
 
 bool TdmUsersAdmin1::ChangeAccountPassword(const QString &user, const QString &password)
 {
+    if (!CheckAccountName(user))
+        return false;
     return runAccountOperation([&](fb::Services &svc) { svc.changePassword(user.toUpper(), password); });
 }
 
@@ -196,6 +251,8 @@ bool TdmUsersAdmin1::RevokeRole(const QString &user)
 
 bool TdmUsersAdmin1::roleAndUser(const QString &user, QString *role, QString *name)
 {
+    if (!CheckAccountName(user))
+        return false;
     try {
         *role = fb::SqlIdentifier::quoted(m_data.Database1Params().role);
         *name = quotedName(user);
@@ -208,6 +265,8 @@ bool TdmUsersAdmin1::roleAndUser(const QString &user, QString *role, QString *na
 
 bool TdmUsersAdmin1::Activate(const QString &user, const QString &password)
 {
+    if (!CheckAccountName(user))
+        return false;
     const bool existed = ListAccounts(true).contains(user.toUpper());
     if (!AddAccount(user, password))
         return false;
@@ -221,7 +280,10 @@ bool TdmUsersAdmin1::Activate(const QString &user, const QString &password)
 
 bool TdmUsersAdmin1::Deactivate(const QString &user, bool deleteAccount)
 {
-    if (deleteAccount && !DeleteAccount(user))
+    if (!CheckAccountName(user))
+        return false;
+    // An account that is not there any more still leaves its grant behind: the role goes all the same.
+    if (deleteAccount && ListAccounts(true).contains(user.toUpper()) && !DeleteAccount(user))
         return false;
     return RevokeRole(user);
 }

@@ -48,6 +48,16 @@ public:
 
     bool hasTypedAdminCredentials() const { return !m_adminUser.isEmpty(); }
 
+    // Whether a name may be an account of the program: a plain identifier of the server (a letter,
+    // then letters, digits, '_' or '$', at most 31 characters) and none the server reserves (PUBLIC).
+    static bool IsAccountName(const QString &user);
+    // The same, telling the person why a name is refused; every account and role statement asks it
+    // first, so that nothing reaches the server for a name that is not plainly one account.
+    bool CheckAccountName(const QString &user);
+    // The names (in capitals) of the users the configured role is granted to, read in a transaction
+    // of its own; empty when they cannot be read (the reason shown).
+    QStringList RoleHolders();
+
 private:
     // One try of an operation with the given credentials; sets `connected` once the server took them.
     using Attempt = std::function<void(const QString &user, const QString &password, bool &connected)>;

@@ -182,9 +182,14 @@ TEST_F(TfMainTest, RightsAreCheckedByLevel)
     EXPECT_TRUE(opened.isEmpty());
     session.Level = 5;
     EXPECT_TRUE(window->CheckRights(true));
-    ui.expectMessage("„Kasutajad“ pole veel saadaval.", "Lumora-Contact");
+    // At level 5 the users window opens.
+    window->windowFactory = [this](const QString &c) {
+        return WindowCatalog::create(c, WindowContext{module.get(), &ui});
+    };
     window->command("Kasutajad1Click")->trigger();
     EXPECT_TRUE(opened.isEmpty());
+    ASSERT_NE(window->openWindow(QStringLiteral("TfKasutajad")), nullptr);
+    window->mdiArea()->closeAllSubWindows();
     // The attached users list names this connection.
     ui.expectMessage("Andmebaasi kasutajad:\r\nSYSDBA", "Lumora-Contact");
     window->command("Nitaandmebaasikasutajaid1Click")->trigger();
