@@ -157,10 +157,12 @@ TEST_F(TfMainTest, PanelsMenusAndCommands)
     window->command("Kliendid1Click")->showStatusText(window.get());
     EXPECT_EQ(window->statusPanel(6)->text(), QStringLiteral("Kliendid"));
 
-    // A command whose window the program does not have yet says so.
-    ui.expectMessage("„Kasutajad“ pole veel saadaval.", "Lumora-Contact");
+    // A command whose window cannot be made says so, and nothing opens.
+    window->windowFactory = [](const QString &) -> QWidget * { return nullptr; };
+    ui.expectMessage("Akent TfKasutajad ei saa avada: programmis seda pole.", "Lumora-Contact");
     window->command("Kasutajad1Click")->trigger();
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(window->openWindow(QStringLiteral("TfKasutajad")), nullptr);
     // Closing all with no child windows does nothing.
     window->command("CloseAllChilds1Click")->trigger();
 }
@@ -303,7 +305,8 @@ TEST_F(TfMainTest, EveryMenuCommandOpensItsWindowOrSaysWhyNot)
         }
     }
     EXPECT_GE(windows, 18);
-    EXPECT_GE(notYet, 1);
+    // Every command of the menus is there now.
+    EXPECT_EQ(notYet, 0);
     EXPECT_TRUE(hooked.isEmpty()) << hooked.join(QLatin1Char('\n')).toStdString();
     for (QMdiSubWindow *sub : window->mdiArea()->subWindowList())
         if (auto *child = qobject_cast<TfChildBtnBarForm01 *>(sub->widget()))
