@@ -125,7 +125,10 @@ public:
             auto *widget = qobject_cast<QWidget *>(watched);
             const bool childWindow =
                 widget && widget->parentWidget() && qobject_cast<QMdiSubWindow *>(widget->parentWidget());
-            const bool window = qobject_cast<QDialog *>(widget) || qobject_cast<QMainWindow *>(widget);
+            // Qt's own dialogs (message boxes, file and input dialogs) show texts that went through
+            // Translate already, and have no keys of the program.
+            const bool window = (qobject_cast<QDialog *>(widget) || qobject_cast<QMainWindow *>(widget)) &&
+                                !QByteArray(widget->metaObject()->className()).startsWith('Q');
             if (widget && (window || childWindow) &&
                 !widget->findChild<TjanLanguage *>(QString(), Qt::FindDirectChildrenOnly))
                 new TjanLanguage(widget, m_language);
