@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "RecordingMain.h"
+#include "SyntheticRegister.h"
 #include "ScriptedUserInterface.h"
 #include "TempDatabase.h"
 #include "data/DataSet.h"
@@ -30,55 +31,34 @@ namespace {
 // mobile), two faxes, a manager and notes; 1003 with a name of 80 characters; 1004 with a long
 // registry number; 1005 in region 20, which has no area code, and a short fixed telephone; 1006 in a
 // region the own register does not know.
-struct Register
+SyntheticRegister &theRegister()
 {
-    QTemporaryDir dir;
-    QString path;
-    Register()
-    {
-        path = dir.filePath(QStringLiteral("EXTPHONEBK1.FDB"));
-        fb::ConnectParams p;
-        p.database = path;
-        p.user = QStringLiteral("SYSDBA");
-        extdb::ExtRegister::create(p, 30);
-        fb::Attachment att = fb::Attachment::attach(p);
-        fb::Transaction tr(att);
-        tr.start();
-        for (const char *sql : {
-                 "insert into PIIRKONNAD (PIIRKOND_ID, PIIRKONNANIMI, SUUNAKOOD) values (21, 'Kaugemaa', '99')",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, POSTIINDEKS, ETTVORM_ID, JUHINIMI, "
-                 "JUHILIIK_ID, EMAIL) values (1001, '10001001', 'õuna äri šokk', 2, 'Rüütli 1', '51007', 1, null, "
-                 "null, "
-                 "'info@oun.ee')",
-                 "insert into TEL (ID, TEL) values (1001, '12345')",
-                 "insert into MOBTEL (ID, MOBTEL) values (1001, '512345')",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, ETTVORM_ID, JUHINIMI, JUHILIIK_ID, "
-                 "MARKUS) "
-                 "values (1002, '10001002', 'O''Brien OÜ', 1, 'Pikk 2', 1, 'Mari Maasikas', 1, 'Ostab kevadel')",
-                 "insert into TEL (ID, TEL) values (1002, '6000001')",
-                 "insert into TEL (ID, TEL) values (1002, '6000002')",
-                 "insert into MOBTEL (ID, MOBTEL) values (1002, '5000001')",
-                 "insert into MOBTEL (ID, MOBTEL) values (1002, '5000002')",
-                 "insert into FAKS (ID, FAKS) values (1002, '6100001')",
-                 "insert into FAKS (ID, FAKS) values (1002, '54321')",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1003, '10001003', "
-                 "'Väga pika nimega ettevõte, mille nimi ei mahu kliendi nime veergu kuidagi ära OÜ', 1)",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1004, '1000100410001004', 'Pikk kood AS', "
-                 "1)",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1005, '10001005', 'Piirkonnata OÜ', 20)",
-                 "insert into TEL (ID, TEL) values (1005, '54321')",
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1006, '10001006', 'Kaugel OÜ', 21)",
-             }) {
-            att.executeImmediate(tr, QString::fromUtf8(sql));
-        }
-        tr.commit();
-        att.detach();
-    }
-};
-
-Register &theRegister()
-{
-    static Register *r = new Register;
+    static SyntheticRegister *r = new SyntheticRegister(
+        30, {
+                "insert into PIIRKONNAD (PIIRKOND_ID, PIIRKONNANIMI, SUUNAKOOD) values (21, 'Kaugemaa', '99')",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, POSTIINDEKS, ETTVORM_ID, JUHINIMI, "
+                "JUHILIIK_ID, EMAIL) values (1001, '10001001', 'õuna äri šokk', 2, 'Rüütli 1', '51007', 1, null, "
+                "null, "
+                "'info@oun.ee')",
+                "insert into TEL (ID, TEL) values (1001, '12345')",
+                "insert into MOBTEL (ID, MOBTEL) values (1001, '512345')",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, ETTVORM_ID, JUHINIMI, JUHILIIK_ID, "
+                "MARKUS) "
+                "values (1002, '10001002', 'O''Brien OÜ', 1, 'Pikk 2', 1, 'Mari Maasikas', 1, 'Ostab kevadel')",
+                "insert into TEL (ID, TEL) values (1002, '6000001')",
+                "insert into TEL (ID, TEL) values (1002, '6000002')",
+                "insert into MOBTEL (ID, MOBTEL) values (1002, '5000001')",
+                "insert into MOBTEL (ID, MOBTEL) values (1002, '5000002')",
+                "insert into FAKS (ID, FAKS) values (1002, '6100001')",
+                "insert into FAKS (ID, FAKS) values (1002, '54321')",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1003, '10001003', "
+                "'Väga pika nimega ettevõte, mille nimi ei mahu kliendi nime veergu kuidagi ära OÜ', 1)",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1004, '1000100410001004', 'Pikk kood AS', "
+                "1)",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1005, '10001005', 'Piirkonnata OÜ', 20)",
+                "insert into TEL (ID, TEL) values (1005, '54321')",
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID) values (1006, '10001006', 'Kaugel OÜ', 21)",
+            });
     return *r;
 }
 
@@ -125,7 +105,7 @@ protected:
         run(QStringLiteral("delete from KLIENTK"));
         run(QStringLiteral("insert into KLIENTK (KLIKOOD, KLINIMI) values (1, 'ÕUNA ÄRI ŠOKK')"));
         ini = m_dir.filePath(QStringLiteral("velkora1IB.ini"));
-        writeIni({{"database", theRegister().path}, {"user_name", "SYSDBA"}});
+        writeIni({{"database", theRegister().path()}, {"user_name", "SYSDBA"}});
         ext = std::make_unique<TdmExtPBk1>(*module);
         ext->setIniPath(ini);
         ext->setErrorLog([this](const std::exception &e) { logged << QString::fromLocal8Bit(e.what()); });
@@ -239,7 +219,7 @@ TEST_F(ExtDbTest, ARegisterThatCannotBeOpenedIsSaidOnceLoggedAndTheProgramGoesOn
 
     // A register of an older on-disk version (the header page says ODS 11).
     const QString older = m_dir.filePath(QStringLiteral("vana.fdb"));
-    ASSERT_TRUE(QFile::copy(theRegister().path, older));
+    ASSERT_TRUE(QFile::copy(theRegister().path(), older));
     {
         QFile f(older);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -274,7 +254,7 @@ TEST_F(ExtDbTest, ARegisterThatCannotBeOpenedIsSaidOnceLoggedAndTheProgramGoesOn
     EXPECT_TRUE(logged.last().contains(QStringLiteral("NONE"))) << logged.last().toStdString();
 
     // And the right one, after all that.
-    writeIni({{"database", theRegister().path}, {"user_name", "SYSDBA"}});
+    writeIni({{"database", theRegister().path()}, {"user_name", "SYSDBA"}});
     EXPECT_TRUE(ext->OpenCompanies());
     EXPECT_GE(ext->taRegBaas()->recordCount(), 36);
     EXPECT_EQ(count("select count(*) from KLIENTK"), 1);
@@ -282,7 +262,7 @@ TEST_F(ExtDbTest, ARegisterThatCannotBeOpenedIsSaidOnceLoggedAndTheProgramGoesOn
 
 TEST_F(ExtDbTest, APasswordOthersCanReadIsLoggedOnce)
 {
-    writeIni({{"database", theRegister().path}, {"user_name", "SYSDBA"}, {"password", "salajane"}});
+    writeIni({{"database", theRegister().path()}, {"user_name", "SYSDBA"}, {"password", "salajane"}});
     QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     ASSERT_TRUE(ext->OpenCompanies());
     ASSERT_EQ(logged.size(), 1);

@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include "RecordingMain.h"
+#include "SyntheticRegister.h"
 #include "ScriptedUserInterface.h"
 #include "TempDatabase.h"
 #include "WindowDriver.h"
@@ -49,42 +50,22 @@ namespace {
 
 // 30 synthetic companies, and 1002 "O'Brien OÜ" in Tallinn with four telephones (two fixed, two
 // mobile), two faxes, two fields of activity, a manager and notes.
-struct Register
+SyntheticRegister &theRegister()
 {
-    QTemporaryDir dir;
-    QString path;
-    Register()
-    {
-        path = dir.filePath(QStringLiteral("EXTPHONEBK1.FDB"));
-        fb::ConnectParams p;
-        p.database = path;
-        p.user = QStringLiteral("SYSDBA");
-        extdb::ExtRegister::create(p, 30);
-        fb::Attachment att = fb::Attachment::attach(p);
-        fb::Transaction tr(att);
-        tr.start();
-        for (const char *sql : {
-                 "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, POSTIINDEKS, ETTVORM_ID, JUHINIMI, "
-                 "JUHILIIK_ID, EMAIL, MARKUS) values (1002, '10001002', 'O''Brien OÜ', 1, 'Pikk 2', '10133', 1, "
-                 "'Mari Maasikas', 1, 'info@obrien.ee', 'Ostab kevadel, helistada hommikul')",
-                 "insert into TEL (ID, TEL) values (1002, '6000001')",
-                 "insert into TEL (ID, TEL) values (1002, '6000002')",
-                 "insert into MOBTEL (ID, MOBTEL) values (1002, '5000001')",
-                 "insert into MOBTEL (ID, MOBTEL) values (1002, '5000002')",
-                 "insert into FAKS (ID, FAKS) values (1002, '6100001')",
-                 "insert into FAKS (ID, FAKS) values (1002, '6100002')",
-                 "insert into TEGALAD (ID, TEGALA_ID) values (1002, 3)",
-                 "insert into TEGALAD (ID, TEGALA_ID) values (1002, 12)",
-             })
-            att.executeImmediate(tr, QString::fromUtf8(sql));
-        tr.commit();
-        att.detach();
-    }
-};
-
-Register &theRegister()
-{
-    static Register *r = new Register;
+    static SyntheticRegister *r = new SyntheticRegister(
+        30, {
+                "insert into REGBAAS (ID, REGNR, NIMI, PIIRKOND_ID, AADRESS, POSTIINDEKS, ETTVORM_ID, JUHINIMI, "
+                "JUHILIIK_ID, EMAIL, MARKUS) values (1002, '10001002', 'O''Brien OÜ', 1, 'Pikk 2', '10133', 1, "
+                "'Mari Maasikas', 1, 'info@obrien.ee', 'Ostab kevadel, helistada hommikul')",
+                "insert into TEL (ID, TEL) values (1002, '6000001')",
+                "insert into TEL (ID, TEL) values (1002, '6000002')",
+                "insert into MOBTEL (ID, MOBTEL) values (1002, '5000001')",
+                "insert into MOBTEL (ID, MOBTEL) values (1002, '5000002')",
+                "insert into FAKS (ID, FAKS) values (1002, '6100001')",
+                "insert into FAKS (ID, FAKS) values (1002, '6100002')",
+                "insert into TEGALAD (ID, TEGALA_ID) values (1002, 3)",
+                "insert into TEGALAD (ID, TEGALA_ID) values (1002, 12)",
+            });
     return *r;
 }
 
@@ -124,7 +105,7 @@ protected:
         run(QStringLiteral("delete from KLIAGENT"));
         run(QStringLiteral("delete from KLIENTK"));
         ini = m_dir.filePath(QStringLiteral("velkora1IB.ini"));
-        writeIni(theRegister().path);
+        writeIni(theRegister().path());
         ext = std::make_unique<TdmExtPBk1>(*module);
         ext->setIniPath(ini);
     }
@@ -433,7 +414,7 @@ TEST_F(ExtDbMainWindowTest, ARegisterThatCannotBeOpenedOpensNoWindowAndIsLogged)
     EXPECT_TRUE(errorLog().contains(QStringLiteral("TfExtPhoneBK1"))) << errorLog().toStdString();
 
     // Once the register is there, the same command opens it.
-    writeIni(theRegister().path);
+    writeIni(theRegister().path());
     main->command(QStringLiteral("Vlinekliendibaas1Click"))->trigger();
     EXPECT_NE(main->openWindow(QStringLiteral("TfExtPhoneBK1")), nullptr);
 }
