@@ -87,9 +87,11 @@ data::UserInterface *TdmImport1::ui() const
     return m_data.ui();
 }
 
-QString TdmImport1::translatedTitle(const QString &words) const
+QString TdmImport1::existsQuestion(const QString &line, const QString &caption, const QString &text)
 {
-    return Translate(words);
+    return line + QStringLiteral(": ") +
+           Tr("Kirje %1 juba olemas").arg(caption + QStringLiteral("='") + text + QLatin1Char('\'')) +
+           QStringLiteral(" !");
 }
 
 QString TdmImport1::Summary() const
@@ -437,11 +439,7 @@ TdmImport1::Outcome TdmImport1::importRecord(Run &run, const TEHTextFileImp::Rec
         QVariant parent;
         if (exists.next()) {
             parent = exists.value(0);
-            if (run.settings.warnIfExists &&
-                !askContinue(
-                    line + QStringLiteral(": ") +
-                    Tr("Kirje %1 juba olemas").arg(run.keyCaption + QStringLiteral("='") + key + QLatin1Char('\'')) +
-                    QStringLiteral(" !"))) {
+            if (run.settings.warnIfExists && !askContinue(existsQuestion(line, run.keyCaption, key))) {
                 run.stop = true;
                 return Outcome::Existing;
             }
@@ -483,11 +481,7 @@ TdmImport1::Outcome TdmImport1::importRecord(Run &run, const TEHTextFileImp::Rec
                 found.exec();
                 const bool there = found.next();
                 if (there) {
-                    if (run.settings.warnIfExists &&
-                        !askContinue(line + QStringLiteral(": ") +
-                                     Tr("Kirje %1 juba olemas")
-                                         .arg(run.linkCaption + QStringLiteral("='") + link + QLatin1Char('\'')) +
-                                     QStringLiteral(" !")))
+                    if (run.settings.warnIfExists && !askContinue(existsQuestion(line, run.linkCaption, link)))
                         run.stop = true;
                 } else {
                     DataSet &second = *p.second;

@@ -110,7 +110,8 @@ private:
     // False when the person answers No (the loop ends).
     bool askContinue(const QString &question);
     void advanceGenerator(Run &run, qint64 code);
-    QString translatedTitle(const QString &words) const;
+    // "Rida n: Kirje <caption>='<text>' juba olemas !"
+    static QString existsQuestion(const QString &line, const QString &caption, const QString &text);
 
     data::TData1 &m_data;
     ImportWizard *m_wizard;
