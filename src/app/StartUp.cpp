@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "DdeServer.h"
+#include "LanguageTemplate.h"
 #include "data/DatabaseErrorText.h"
 #include "data/ErrorLog.h"
 #include "data/Generators.h"
@@ -164,15 +165,10 @@ void StartUp::startLanguage()
                 folder = f;
                 break;
             }
-        m_lang->StartTemplate(QDir(folder).filePath(QString::fromLatin1(TLangModule1::TemplateName) +
-                                                    QLatin1String(TLangModule1::Extension)));
-        new TjanLanguage(m_main.get(), *m_lang);
-        for (const QString &className : WindowCatalog::classNames()) {
-            std::unique_ptr<QWidget> window(WindowCatalog::create(className, WindowContext{m_data.get(), m_ui}));
-            if (window)
-                new TjanLanguage(window.get(), *m_lang);
-        }
-        m_lang->WriteTemplate();
+        LanguageTemplate::Write(*m_lang,
+                                QDir(folder).filePath(QString::fromLatin1(TLangModule1::TemplateName) +
+                                                      QLatin1String(TLangModule1::Extension)),
+                                m_main.get(), WindowContext{m_data.get(), m_ui});
         // The messages asked for during the run go in too.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_main.get(), [this] { m_lang->WriteTemplate(); });
         return;

@@ -41,6 +41,8 @@ TfKasutajad::TfKasutajad(const WindowContext &context, TdmUsersAdmin1 *usersAdmi
         usersAdmin = m_ownAdmin.get();
     }
     m_module = std::make_unique<TdmKasutajad>(dm, *usersAdmin);
+    if (context.textsOnly)
+        m_module->LeaveAccountsUnread();
     PasswordDialog = [this](const QString &user, QString &current, QString &fresh) {
         TdlgChangePassw dlg(user, ui(), this);
         if (dlg.exec() != QDialog::Accepted)

@@ -7,6 +7,7 @@
 
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
 #include "data/DocumentPaths.h"
@@ -105,6 +106,7 @@ std::unique_ptr<DataSet> TdmKlientEdit1::makeDataSet(const QString &name, const 
     // The registry of filters goes by name: each module's datasets have names of their own, so that
     // one card's page filters never reach another card or the main module's lists.
     auto ds = std::make_unique<DataSet>(m_data.IBTransaction1(), m_prefix + name);
+    data::DataSetCaptions::Follow(*ds, QStringLiteral("TdmKlientEdit1"));
     ds->setSelectSql(select);
     data::AttachTextRulesByType(*ds);
     if (m_dsKlient)

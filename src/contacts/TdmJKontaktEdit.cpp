@@ -6,6 +6,7 @@
 #include "clients/TdmKlientEdit1.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSource.h"
 #include "data/FieldTextRules.h"
 #include "data/MainServices.h"
@@ -61,6 +62,7 @@ TdmJKontaktEdit::~TdmJKontaktEdit()
 void TdmJKontaktEdit::setUpPlan()
 {
     m_plan = std::make_unique<DataSet>(m_data.IBTransaction1(), m_prefix + QStringLiteral("taKliJargmKontakt"));
+    data::DataSetCaptions::Follow(*m_plan, QStringLiteral("TdmJKontaktEdit"));
     DataSet &plan = *m_plan;
     plan.setSelectSql(QStringLiteral("select * from KLIJKONT\nwhere JKONTAKTID=:JKONTAKTID\n"));
     data::TData1::MakeEditable(plan, QStringLiteral("KLIJKONT"), PlanColumns, {QStringLiteral("JKONTAKTID")},
@@ -143,11 +145,13 @@ void TdmJKontaktEdit::setUpLists()
 {
     // Derived from the join so that a look-up's conditions name the columns without a table.
     m_agents = std::make_unique<DataSet>(m_data.IBTransaction1(), m_prefix + QStringLiteral("taKliendiAgendidL"));
+    data::DataSetCaptions::Follow(*m_agents, QStringLiteral("TdmJKontaktEdit"));
     m_agents->setSelectSql(QStringLiteral(
         "select * from (select AGENTK.AGENTKOOD, AGENTK.AGEESNIMI, AGENTK.AGPERENIMI, AGENTK.AGENTAKTIIVNE, "
         "KLIAGENT.KLIKOOD, KLIAGENT.AGENTVASTUTAV from KLIAGENT join AGENTK on AGENTK.AGENTKOOD = KLIAGENT.AGENTKOOD "
         "and KLIAGENT.KLIKOOD = :KLIKOOD) A\norder by AGEESNIMI, AGPERENIMI\n"));
     m_persons = std::make_unique<DataSet>(m_data.IBTransaction1(), m_prefix + QStringLiteral("taKliKontaktIsikudL"));
+    data::DataSetCaptions::Follow(*m_persons, QStringLiteral("TdmJKontaktEdit"));
     m_persons->setSelectSql(QStringLiteral("select KLIKISIKKOOD, KLIKOOD, KONTAKTISIKNIMI, KONTAKTISIKAKTIIVNE "
                                            "from KLIKISIK\nwhere KLIKOOD = :KLIKOOD\norder by KONTAKTISIKNIMI\n"));
     m_data.SetLookupList(*m_plan, QStringLiteral("AGENTNIMI"), *m_agents);

@@ -7,6 +7,7 @@
 #include "clients/TdmKlientEdit1.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
 #include "data/FieldTextRules.h"
@@ -67,6 +68,7 @@ TdmKontaktEdit::~TdmKontaktEdit()
 void TdmKontaktEdit::setUp()
 {
     m_contact = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKontakt"));
+    data::DataSetCaptions::Follow(*m_contact, QStringLiteral("TdmKontaktEdit"));
     DataSet &c = *m_contact;
     c.setSelectSql(QStringLiteral("select * from KONTAKT\nWHERE KontaktID=:KontaktID"));
     data::TData1::MakeEditable(c, QStringLiteral("KONTAKT"), data::TData1::ContactColumns(), {QStringLiteral("KONTAKTID")},
@@ -136,6 +138,7 @@ void TdmKontaktEdit::setUp()
     connect(m_contact.get(), &DataSet::stateChanged, this, [this] { emit captionChanged(); });
 
     m_plans = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKliJargmKontaktidL"));
+    data::DataSetCaptions::Follow(*m_plans, QStringLiteral("TdmKontaktEdit"));
     // What tells the plans apart comes first; the codes follow, for the prefill, and are not shown.
     m_plans->setSelectSql(QStringLiteral("select JKONTAKTKUUP, JKONTAKTKELL, JKONTAKTLIIKNIMI, JKONTAKTTEEMA, "
                                          "KONTAKTISIKNIMI, JKONTAKTKOKKULEPE, JKONTTAHTAEG, PROJNIMI, TOOTENIMI, "

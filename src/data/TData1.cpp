@@ -6,6 +6,7 @@
 #include <QStorageInfo>
 
 #include "CaseFold.h"
+#include "DataSetCaptions.h"
 #include "DataSetRules.h"
 #include "DatabaseErrorText.h"
 #include "DataSource.h"
@@ -144,28 +145,6 @@ void TData1::RenewTranslatedTexts()
     EiText = Translate(QStringLiteral("Ei"));
     NaitaKoikiText = Translate(QStringLiteral("&Näita kõiki"));
     KalenderText = Translate(QStringLiteral("Kalender"));
-    for (const auto &[name, ds] : m_dataSets)
-        relabel(*ds);
-}
-
-void TData1::relabel(DataSet &ds)
-{
-    // The captions of the shared datasets' fields, as their columns and messages show them: each
-    // field is known by its dataset and its own name ("taKliendidKLINIMI"), as the program wrote it.
-    for (int i = 0; i < ds.fieldCount(); ++i) {
-        Field &f = ds.fieldAt(i);
-        const QString id = ds.name() + f.fieldName();
-        const QString current = f.displayLabel();
-        auto known = m_originalLabels.find(id);
-        // A caption the program set since the last time is its own new original.
-        if (known == m_originalLabels.end() || current != known->second)
-            known = m_originalLabels.insert(id, {current, current});
-        const QString label =
-            TranslateText(QStringLiteral("TData1.") + id + QStringLiteral(".DisplayLabel"), known->first);
-        if (label != current)
-            f.setDisplayLabel(label);
-        known->second = label;
-    }
 }
 
 void TData1::Connect()
@@ -234,8 +213,7 @@ DataSet &TData1::make(const QString &name, const QString &select)
     auto ds = std::make_unique<DataSet>(*m_tr, name);
     ds->setSelectSql(select);
     AttachTextRulesByType(*ds);
-    // Fields made when the dataset opens take the language's captions too.
-    ds->afterOpen.push_back([this](DataSet &d) { relabel(d); });
+    DataSetCaptions::Follow(*ds, QStringLiteral("TData1"));
     DataSet &ref = *ds;
     m_dataSets[name] = std::move(ds);
     m_sources[name] = std::make_unique<DataSource>(&ref);
@@ -461,7 +439,6 @@ void TData1::openLists(std::initializer_list<const char *> names)
 
 void TData1::createDataSets()
 {
-    m_originalLabels.clear();
     m_sources.clear();
     m_dsKliendid.reset();
     m_dataSets.clear();

@@ -235,7 +235,6 @@ private:
     void clientBeforeEdit(DataSet &client);
     void reopenIfOpen(const QString &name);
     // The captions of a shared dataset's fields in the loaded language.
-    void relabel(DataSet &ds);
     // The client list after a client changed elsewhere (a card): the change shows, the place stays.
     void rereadClientList(DataSet &changed);
     void priceChanged(Field &field);
@@ -270,8 +269,6 @@ private:
     bool m_priceBusy = false;
     std::vector<std::unique_ptr<QObject>> m_cardModules;
     std::vector<LookupListOverride> m_lookupLists;
-    // The fields' captions as the program wrote them and as last shown, by dataset and field name.
-    QHash<QString, std::pair<QString, QString>> m_originalLabels;
     int m_bulk = 0;
     QStringList m_deferredLists;
     bool m_deferredClientList = false;

@@ -1,6 +1,7 @@
 #include "TdmKasutajad.h"
 
 #include "DataSet.h"
+#include "DataSetCaptions.h"
 #include "DataSetRules.h"
 #include "DataSource.h"
 #include "Field.h"
@@ -48,6 +49,7 @@ QString TdmKasutajad::mainCaption() const
 void TdmKasutajad::defineUsers()
 {
     m_users = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKasutajad"));
+    data::DataSetCaptions::Follow(*m_users, QStringLiteral("TdmKasutajad"));
     DataSet &u = *m_users;
     // In the order the list shows them; the keys of the agent and the project are not shown.
     u.setSelectSql(QStringLiteral("select KASKOOD, KASNIMI, KASPERE, NIVOO, AGENTNIMI, AGENTKOOD, VAIKIMPROJID, "

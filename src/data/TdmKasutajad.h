@@ -37,6 +37,9 @@ public:
     const QStringList &Accounts() const { return m_accounts; }
     // Reads the accounts and the role's holders again, and the list shows them, on the row it was on.
     void RereadAccounts();
+    // The rows without the server's accounts: every user shows as not active, and the server is
+    // not asked (a window made only for its texts).
+    void LeaveAccountsUnread() { m_read = true; }
     bool HasAccount(const QString &code) const;
     bool HoldsRole(const QString &code) const;
     bool IsActive(const QString &code) const;

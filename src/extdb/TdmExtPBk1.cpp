@@ -6,6 +6,7 @@
 
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSource.h"
 #include "data/DatabaseErrorText.h"
 #include "data/FieldTextRules.h"
@@ -144,6 +145,7 @@ void TdmExtPBk1::createDataSets()
 {
     auto make = [this](const QString &name, const QString &select) {
         auto ds = std::make_unique<DataSet>(*m_tr, name);
+        data::DataSetCaptions::Follow(*ds, QStringLiteral("TdmExtPBk1"));
         ds->setSelectSql(select);
         data::AttachTextRulesByType(*ds);
         return ds;

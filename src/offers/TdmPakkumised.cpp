@@ -9,6 +9,7 @@
 #include "data/ClientListState.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
 #include "data/FieldTextRules.h"
@@ -47,6 +48,7 @@ TdmPakkumised::TdmPakkumised(data::TData1 &data, QObject *parent)
     setUpOffers();
     setUpLines();
     m_recipients = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("qPakkumEMailid"));
+    data::DataSetCaptions::Follow(*m_recipients, QStringLiteral("TdmPakkumised"));
     // One row per line with the client's and the person's address and whether they accept offers.
     m_recipients->setSelectSql(QStringLiteral(
         "select KONTAKT.KONTAKTID, KONTAKT.KLIKOOD, KLIENTK.KLINIMI, KLIENTK.KLIOMVORM, KLIENTK.KLIEMAIL, "
@@ -80,6 +82,7 @@ QString TdmPakkumised::ShortComment(const QString &comment)
 void TdmPakkumised::setUpOffers()
 {
     m_offers = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taPakkumised"));
+    data::DataSetCaptions::Follow(*m_offers, QStringLiteral("TdmPakkumised"));
     DataSet &o = *m_offers;
     o.setSelectSql(QStringLiteral("select * from KONTAKT where KliKood IS NULL\norder by KONTAKTID\n"));
     data::TData1::MakeEditable(o, QStringLiteral("KONTAKT"), data::TData1::ContactColumns(),
@@ -211,6 +214,7 @@ void TdmPakkumised::setUpOffers()
 void TdmPakkumised::setUpLines()
 {
     m_lines = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taPakkumKontaktid"));
+    data::DataSetCaptions::Follow(*m_lines, QStringLiteral("TdmPakkumised"));
     DataSet &l = *m_lines;
     l.setSelectSql(QStringLiteral("select * from KONTAKT where KONTAKTIDGRUPP=:KONTAKTID ORDER BY KLIKOOD"));
     data::TData1::MakeEditable(l, QStringLiteral("KONTAKT"), data::TData1::ContactColumns(),

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSource.h"
 #include "data/DatabaseErrorText.h"
 #include "data/Session.h"
@@ -34,8 +35,10 @@ TfKoondAru01::TfKoondAru01(const WindowContext &context, QWidget *parent)
     , m_grid(new TDBGrid())
     , m_chartPage(new QWidget())
 {
-    if (context.data)
+    if (context.data) {
         m_result = std::make_unique<data::DataSet>(context.data->IBTransaction1(), QStringLiteral("qKoondAru"));
+        data::DataSetCaptions::Follow(*m_result, QStringLiteral("TfKoondAru01"));
+    }
     m_source = std::make_unique<data::DataSource>(m_result.get());
     mainLayout()->addWidget(m_params);
     mainLayout()->addWidget(m_pages, 1);
@@ -80,6 +83,7 @@ data::DataSet &TfKoondAru01::NewResult()
     m_grid->setDataSource(nullptr);
     std::unique_ptr<data::DataSet> fresh =
         std::make_unique<data::DataSet>(context().data->IBTransaction1(), QStringLiteral("qKoondAru"));
+    data::DataSetCaptions::Follow(*fresh, QStringLiteral("TfKoondAru01"));
     auto source = std::make_unique<data::DataSource>(fresh.get());
     m_source = std::move(source);
     if (m_result)

@@ -4,6 +4,7 @@
 
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
 #include "data/Field.h"
@@ -45,6 +46,7 @@ TdmKysitlemine::TdmKysitlemine(data::TData1 &data, QObject *parent)
     , m_data(data)
 {
     m_assignments = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKlientKysimine"));
+    data::DataSetCaptions::Follow(*m_assignments, QStringLiteral("TdmKysitlemine"));
     DataSet &a = *m_assignments;
     a.setSelectSql(QStringLiteral("select KYSITLKL.* from KYSITLKL\norder by KYSITLKL.KPLANKUUP, KYSITLKL.KYSITLUSID, "
                                   "KYSITLKL.KLIKOOD\n"));
@@ -83,6 +85,7 @@ TdmKysitlemine::TdmKysitlemine(data::TData1 &data, QObject *parent)
     m_assignmentsSource = std::make_unique<data::DataSource>(m_assignments.get());
 
     m_questions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysKlientKysimus"));
+    data::DataSetCaptions::Follow(*m_questions, QStringLiteral("TdmKysitlemine"));
     DataSet &q = *m_questions;
     q.setSelectSql(QStringLiteral(
         "select KYSIKYSI.KYSITLUSID, KYSIKYSI.KYSIMUSID, KYSIKYSI.KYSIMUSNIMI, KYSIMUS.KVASTUSTYYP, KVASTUS.KLIKOOD, "

@@ -3,6 +3,7 @@
 #include "data/ClientListState.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/DataSetRules.h"
 #include "data/DataSource.h"
 #include "data/FieldTextRules.h"
@@ -131,6 +132,7 @@ void TdmKysitlused::detailRule(DataSet &detail)
 void TdmKysitlused::setUpQuestions()
 {
     m_questions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysimused"));
+    data::DataSetCaptions::Follow(*m_questions, QStringLiteral("TdmKysitlused"));
     DataSet &q = *m_questions;
     q.setSelectSql(QStringLiteral("select * from KYSIMUS order by KYSIMUSID"));
     data::TData1::MakeEditable(q, QStringLiteral("KYSIMUS"),
@@ -189,6 +191,7 @@ void TdmKysitlused::setUpQuestions()
 void TdmKysitlused::setUpOptions()
 {
     m_options = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysVastusVar"));
+    data::DataSetCaptions::Follow(*m_options, QStringLiteral("TdmKysitlused"));
     DataSet &o = *m_options;
     o.setSelectSql(QStringLiteral("select * from KYSVVAR where KYSIMUSID = :KYSIMUSID order by KVASTUSVARIANT"));
     data::TData1::MakeEditable(
@@ -229,6 +232,7 @@ void TdmKysitlused::setUpOptions()
 void TdmKysitlused::setUpSurveys()
 {
     m_surveys = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlused"));
+    data::DataSetCaptions::Follow(*m_surveys, QStringLiteral("TdmKysitlused"));
     DataSet &k = *m_surveys;
     k.setSelectSql(QStringLiteral("select * from KYSITLUS order by KYSITLUSID"));
     data::TData1::MakeEditable(
@@ -293,6 +297,7 @@ void TdmKysitlused::setUpSurveys()
 void TdmKysitlused::setUpSurveyQuestions()
 {
     m_surveyQuestions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlusKysimus"));
+    data::DataSetCaptions::Follow(*m_surveyQuestions, QStringLiteral("TdmKysitlused"));
     DataSet &q = *m_surveyQuestions;
     q.setSelectSql(QStringLiteral("select KYSITLUSID, KYSIMUSID, KYSIMUSNIMI from KYSIKYSI where KYSITLUSID = "
                                   ":KYSITLUSID order by KYSIMUSID"));
@@ -336,6 +341,7 @@ void TdmKysitlused::setUpSurveyQuestions()
 void TdmKysitlused::setUpSurveyClients()
 {
     m_surveyClients = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlusKlient"));
+    data::DataSetCaptions::Follow(*m_surveyClients, QStringLiteral("TdmKysitlused"));
     DataSet &c = *m_surveyClients;
     c.setSelectSql(QStringLiteral("select KYSITLKL.* from KYSITLKL where KYSITLUSID = :KYSITLUSID order by KLIKOOD"));
     data::TData1::MakeEditable(c, QStringLiteral("KYSITLKL"),
@@ -382,6 +388,7 @@ void TdmKysitlused::setUpLookups()
 {
     fb::Transaction &tr = m_data.IBTransaction1();
     m_questionsL = std::make_unique<DataSet>(tr, QStringLiteral("taKysimusedL"));
+    data::DataSetCaptions::Follow(*m_questionsL, QStringLiteral("TdmKysitlused"));
     m_questionsL->setSelectSql(QStringLiteral("select * from KYSIMUS order by KYSIMUSID"));
     m_questionsL->defineField(QStringLiteral("KYSIMUSID")).setDisplayLabel(Translate(s("KüsimusID")));
     m_questionsL->defineField(QStringLiteral("KYSIMUS")).setDisplayLabel(Translate(s("Küsimus")));
@@ -394,10 +401,12 @@ void TdmKysitlused::setUpLookups()
     m_questionsLSource = std::make_unique<data::DataSource>(m_questionsL.get());
 
     m_optionsL = std::make_unique<DataSet>(tr, QStringLiteral("taKysVastusVarL"));
+    data::DataSetCaptions::Follow(*m_optionsL, QStringLiteral("TdmKysitlused"));
     m_optionsL->setSelectSql(
         QStringLiteral("select * from KYSVVAR where KYSIMUSID = :KYSIMUSID order by KVASTUSVARIANT"));
     m_optionsL->setMasterSource(m_questionsLSource.get());
     m_allOptionsL = std::make_unique<DataSet>(tr, QStringLiteral("taKysVastusVarLL"));
+    data::DataSetCaptions::Follow(*m_allOptionsL, QStringLiteral("TdmKysitlused"));
     m_allOptionsL->setSelectSql(QStringLiteral("select * from KYSVVAR order by KYSIMUSID, KVASTUSVARIANT"));
     for (DataSet *options : {m_optionsL.get(), m_allOptionsL.get()}) {
         options->defineField(QStringLiteral("KYSIMUSID")).setVisible(false);
@@ -408,6 +417,7 @@ void TdmKysitlused::setUpLookups()
     m_questionsL->afterClose.push_back([this](DataSet &) { m_optionsL->close(); });
 
     m_surveysL = std::make_unique<DataSet>(tr, QStringLiteral("taKysitlusedL"));
+    data::DataSetCaptions::Follow(*m_surveysL, QStringLiteral("TdmKysitlused"));
     m_surveysL->setSelectSql(QStringLiteral("select * from KYSITLUS order by KYSITLUSNIMI"));
     m_surveysL->defineField(QStringLiteral("KYSITLUSID")).setDisplayLabel(Translate(s("KüsitlusID")));
     m_surveysL->defineField(QStringLiteral("KYSITLUSNIMI")).setDisplayLabel(Translate(s("KüsitluseNimi")));

@@ -6,6 +6,7 @@
 
 #include "data/DataError.h"
 #include "data/DataSet.h"
+#include "data/DataSetCaptions.h"
 #include "data/Field.h"
 #include "data/FilterBuilder.h"
 #include "data/UserInterface.h"
@@ -71,10 +72,12 @@ TdmVastused::TdmVastused(data::TData1 &data, QObject *parent)
     , m_data(data)
 {
     m_surveys = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlusedLV"));
+    data::DataSetCaptions::Follow(*m_surveys, QStringLiteral("TdmVastused"));
     m_surveys->setSelectSql(QStringLiteral("select KYSITLUSID, KYSITLUSNIMI from KYSITLUS order by KYSITLUSNIMI"));
     m_surveys->defineField(QStringLiteral("KYSITLUSNIMI")).setDisplayLabel(tr8("Küsitlus"));
     m_surveys->defineField(QStringLiteral("KYSITLUSID")).setVisible(false);
     m_questions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysimusedLV"));
+    data::DataSetCaptions::Follow(*m_questions, QStringLiteral("TdmVastused"));
     m_questions->setSelectSql(QStringLiteral("select KYSIMUSID, KYSIMUS, KVASTUSTYYP from KYSIMUS order by KYSIMUS"));
     m_questions->defineField(QStringLiteral("KYSIMUS")).setDisplayLabel(tr8("Küsimus"));
     m_questions->defineField(QStringLiteral("KYSIMUSID")).setVisible(false);
@@ -88,6 +91,7 @@ void TdmVastused::setUpAnswers()
 {
     // The name the main data module presets the own agent's condition under at log-in.
     m_answers = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysKliVastus"));
+    data::DataSetCaptions::Follow(*m_answers, QStringLiteral("TdmVastused"));
     DataSet &a = *m_answers;
     a.setSelectSql(QStringLiteral("select KVASTUS.* from KVASTUS"));
     for (size_t i = 0; i < std::size(Captions) - 2; ++i) {
@@ -480,6 +484,7 @@ bool TdmVastused::PickQuestion(int forSurvey, const QString &currentQuestion, QS
         return false;
     if (!m_surveyQuestions) {
         m_surveyQuestions = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKysitlusKysimusL"));
+        data::DataSetCaptions::Follow(*m_surveyQuestions, QStringLiteral("TdmVastused"));
         m_surveyQuestions->setSelectSql(QStringLiteral(
             "select KYSIKYSI.KYSITLUSID, KYSIKYSI.KYSIMUSID, KYSIKYSI.KYSIMUSNIMI, KYSITLUS.KYSITLUSNIMI "
             "from KYSIKYSI, KYSITLUS where KYSITLUS.KYSITLUSID=KYSIKYSI.KYSITLUSID\norder by KYSIKYSI.KYSIMUSNIMI"));

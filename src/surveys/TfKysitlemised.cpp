@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "contacts/DateFilterEdit.h"
+#include "data/DataSetCaptions.h"
 #include "reference/GridColumnOrder.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -61,6 +62,7 @@ TfKysitlemised::TfKysitlemised(const WindowContext &context, QWidget *parent)
         return;
     data::TData1 &d = *context.data;
     m_surveys = std::make_unique<data::DataSet>(d.IBTransaction1(), QStringLiteral("taKysitlusedValik"));
+    data::DataSetCaptions::Follow(*m_surveys, QStringLiteral("TfKysitlemised"));
     m_surveys->setSelectSql(QStringLiteral("select KYSITLUSID, KYSITLUSNIMI from KYSITLUS order by KYSITLUSNIMI"));
     m_surveys->open();
 

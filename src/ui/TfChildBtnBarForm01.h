@@ -28,6 +28,9 @@ struct WindowContext
 {
     data::TData1 *data = nullptr;
     data::UserInterface *ui = nullptr;
+    // Made only for its texts (the language template): it reads the database, but reaches nothing
+    // beyond it (server accounts, mail, files) and asks nobody anything.
+    bool textsOnly = false;
 };
 
 // The base of every child window: a button bar that the main window shows in its tool bar while the

@@ -34,6 +34,7 @@
 #include "TempDatabase.h"
 #include "WindowDriver.h"
 #include "app/DdeServer.h"
+#include "app/LanguageTemplate.h"
 #include "data/ErrorLog.h"
 #include "app/TAboutBox.h"
 #include "app/TdlgChangePassw.h"
@@ -1244,20 +1245,11 @@ TEST_F(TfMainTest, TheTemplateHoldsTheTextsOfEveryWindowClass)
         if (!kept.isEmpty())
             QFile::copy(path, kept);
     });
-    lang.StartTemplate(path);
-    new TjanLanguage(window.get(), lang);
     const QStringList classes = WindowCatalog::classNames();
     ASSERT_GE(classes.size(), 25);
-    for (const QString &className : classes) {
-        std::unique_ptr<QWidget> w(WindowCatalog::create(className, WindowContext{module.get(), &ui}));
-        ASSERT_TRUE(w) << className.toStdString();
-        new TjanLanguage(w.get(), lang);
-    }
-    {
-        // The client card, which the main window makes by itself.
-        TfKlientEdit card(WindowContext{module.get(), &ui}, 1, 0);
-        new TjanLanguage(&card, lang);
-    }
+    // Nothing beyond the database is asked: no message, no password.
+    ASSERT_TRUE(LanguageTemplate::Write(lang, path, window.get(), WindowContext{module.get(), &ui}));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.shown().join(QLatin1Char('|')).toStdString();
     Translate(QStringLiteral("Kas jätkame ?"));
     ASSERT_TRUE(lang.WriteTemplate());
     bool ok = false;

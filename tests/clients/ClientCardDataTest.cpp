@@ -11,6 +11,7 @@
 #include "data/DataSet.h"
 #include "data/DocumentPaths.h"
 #include "data/ProgramParameters.h"
+#include "data/Translate.h"
 #include "fb/FbError.h"
 
 using data::DataSet;
@@ -598,6 +599,27 @@ TEST_F(ClientCardData, MotherCompanyIsChosenFromAllClients)
     EXPECT_FALSE(card->taKlient()->field("EMAFIRMANIMI").asString().isEmpty());
     exec("update KLIENTK set EMAFIRMAKOOD = null where KLIKOOD = 1");
     card->Release();
+}
+
+TEST_F(ClientCardData, CardCaptionsFollowTheLanguageUnderTheModulesOwnKeys)
+{
+    // Two cards name their datasets apart; a translation reaches both under one key.
+    TdmKlientEdit1 *a = openCard(1, &cardA);
+    TdmKlientEdit1 *b = openCard(2, &cardB);
+    const QString original = a->taKlient()->field("KLINIMI").displayLabel();
+    SetTextTranslations({{QStringLiteral("TdmKlientEdit1.taKlientKLINIMI.DisplayLabel"), QStringLiteral("Name")}});
+    SetMessageTranslations({{QStringLiteral("Jah"), QStringLiteral("Yes")}});
+    EXPECT_EQ(a->taKlient()->field("KLINIMI").displayLabel(), QStringLiteral("Name"));
+    EXPECT_EQ(b->taKlient()->field("KLINIMI").displayLabel(), QStringLiteral("Name"));
+    // Opened again while the language is loaded, and back to Estonian.
+    a->taKlient()->reopen();
+    EXPECT_EQ(a->taKlient()->field("KLINIMI").displayLabel(), QStringLiteral("Name"));
+    SetTextTranslations({});
+    SetMessageTranslations({});
+    EXPECT_EQ(a->taKlient()->field("KLINIMI").displayLabel(), original);
+    EXPECT_EQ(b->taKlient()->field("KLINIMI").displayLabel(), original);
+    a->Release();
+    b->Release();
 }
 
 } // namespace
