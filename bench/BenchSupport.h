@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include "data/DataSet.h"
+#include "exchange/THDataTxtExport.h"
 #include "fb/Attachment.h"
 
 // What every group of the benchmark measures with.
@@ -35,6 +37,19 @@ template <typename F> double bestOf(int runs, F &&f)
         best = std::min(best, elapsedMs(t));
     }
     return best;
+}
+
+// The client export as the program runs it: every row of `select` into a text file; the rows written.
+inline qint64 exportToText(fb::Transaction &tr, const QString &select, const QString &file)
+{
+    data::DataSet ds(tr, QStringLiteral("taKliendid"));
+    ds.setSelectSql(select);
+    THDataTxtExport exporter;
+    exporter.useProgramSettings();
+    exporter.setSource(&ds);
+    exporter.setDestFileName(file);
+    exporter.Execute();
+    return ds.fetchedCount();
 }
 
 } // namespace bench

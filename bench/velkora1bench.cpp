@@ -26,6 +26,8 @@
 #include "ExtDbBench.h"
 #include "ImportBench.h"
 #include "LanguageBench.h"
+#include "SlowLinkBench.h"
+#include "app/VelkoraApplication.h"
 #include "SmtpSink.h"
 #include "data/ClientListState.h"
 #include "offers/TdmPakkumised.h"
@@ -456,18 +458,7 @@ void benchExport(const QString &path, const QString &folder)
     const QString file = folder + QStringLiteral("/velkora1export.txt");
     qint64 rows = 0;
     const auto [ours, raw] = bestOfInTurns(
-        5,
-        [&] {
-            data::DataSet ds(tr, QStringLiteral("taKliendid"));
-            ds.setSelectSql(clients);
-            THDataTxtExport exporter;
-            exporter.useProgramSettings();
-            exporter.setSource(&ds);
-            exporter.setDestFileName(file);
-            exporter.Execute();
-            rows = ds.fetchedCount();
-        },
-        [&] { rawFetch(tr, clients); });
+        5, [&] { rows = bench::exportToText(tr, clients, file); }, [&] { rawFetch(tr, clients); });
     BenchReport::line(QStringLiteral("export_clients"), ours, raw,
                       QStringLiteral("rows=%1 bytes=%2").arg(rows).arg(QFileInfo(file).size()));
 }
@@ -1799,7 +1790,8 @@ int main(int argc, char *argv[])
     // The table print measures its texts with fonts, without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application object: the slow-link group starts the program as a person does.
+    VelkoraApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
     const int scale = quick ? 4 : 200;
@@ -1810,6 +1802,23 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString path = existing.isEmpty() ? dir.filePath(QStringLiteral("bench.fdb")) : existing;
+    // "--rtt MS": the program over a slow link (a private server behind a delay proxy), alone.
+    if (const qsizetype rtt = args.indexOf(QStringLiteral("--rtt")); rtt > 0) {
+        QTemporaryDir slowDir;
+        SlowLinkOptions o;
+        o.rttMs = args.value(rtt + 1).toInt();
+        const qsizetype db = args.indexOf(QStringLiteral("--database"));
+        o.database = db > 0 ? QFileInfo(args.value(db + 1)).absoluteFilePath() : QString();
+        const qsizetype proxy = args.indexOf(QStringLiteral("--proxy"));
+        o.proxyScript = proxy > 0 ? args.value(proxy + 1) : QStringLiteral(VELKORA1_DELAYPROXY_SCRIPT);
+        o.serverScript = QStringLiteral(VELKORA1_FBSERVER_SCRIPT);
+        o.folder = slowDir.path();
+        o.compressionOnly = args.contains(QStringLiteral("--compression"));
+        const qsizetype trace = args.indexOf(QStringLiteral("--trace"));
+        o.traceFile = trace > 0 ? QFileInfo(args.value(trace + 1)).absoluteFilePath() : QString();
+        benchSlowLink(o);
+        return 0;
+    }
     // "--only WORD": only the groups whose name holds the word (quicker when one figure is worked on).
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
     const QString wanted = only > 0 ? args.value(only + 1) : QString();

@@ -318,8 +318,8 @@ bool TdmKlientEdit1::OpenClient(int clientCode)
         return false;
     }
     m_clientCode = clientCode;
-    for (DataSet *ds : {m_persons.get(), m_plans.get(), m_agents.get()})
-        ds->open();
+    // The main page shows the persons; the plans and the agents are read when their pages are shown.
+    m_persons->open();
     emit captionChanged();
     return true;
 }
@@ -347,7 +347,8 @@ void TdmKlientEdit1::PageShown(int page)
             m_contacts->reopen();
         else
             m_contacts->open();
-    } else if (page >= Products && page <= Sales && !m_pageOpened[static_cast<size_t>(page)]) {
+    } else if (page == Plans || page == Agents ||
+               (page >= Products && page <= Sales && !m_pageOpened[static_cast<size_t>(page)])) {
         if (DataSet *ds = pageDataSet(page); !ds->isActive())
             ds->open();
     }

@@ -11,6 +11,7 @@ namespace {
 const QString kSection = QStringLiteral("Database Settings");
 const QString kDatabaseKey = QStringLiteral("database");
 const QString kLcCtypeKey = QStringLiteral("lc_ctype");
+const QString kWireCompressionKey = QStringLiteral("wire_compression");
 // The role is read from one key and written to another: a role written after a successful start
 // does not come back at the next one, where the configured or the default role applies again.
 const QString kRoleReadKey = QStringLiteral("sql_role");
@@ -59,6 +60,7 @@ bool DatabaseSettings::ReadDatabaseSettings(const QString &iniPath)
     m_databaseName = database;
     m_sqlRoleName = role.isEmpty() ? defaultSqlRoleName() : role;
     m_lcCtype = charset.isEmpty() ? defaultLcCtype() : charset;
+    m_wireCompression = ini.value(kSection, kWireCompressionKey).trimmed() == QLatin1String("1");
     return true;
 }
 
@@ -83,5 +85,6 @@ fb::ConnectParams DatabaseSettings::toConnectParams(const QString &user, const Q
     params.password = password;
     params.role = m_sqlRoleName;
     params.charset = m_lcCtype;
+    params.wireCompression = m_wireCompression;
     return params;
 }

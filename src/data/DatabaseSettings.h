@@ -24,6 +24,9 @@ public:
     void setLcCtype(const QString &charset) { m_lcCtype = charset; }
     const QString &sqlRoleName() const { return m_sqlRoleName; }
     void setSqlRoleName(const QString &role) { m_sqlRoleName = role; }
+    // "wire_compression=1": the connection asks for compressed traffic (for slow links).
+    bool wireCompression() const { return m_wireCompression; }
+    void setWireCompression(bool on) { m_wireCompression = on; }
 
     // True exactly when the file exists and names a database; otherwise nothing changes, and the
     // start-up offers the set-up dialog.
@@ -37,4 +40,5 @@ private:
     QString m_databaseName = defaultDatabaseName();
     QString m_lcCtype = defaultLcCtype();
     QString m_sqlRoleName = defaultSqlRoleName();
+    bool m_wireCompression = false;
 };

@@ -988,11 +988,6 @@ void TData1::AttachClientRules(DataSet &clients)
         reopenIfOpen(QStringLiteral("taKliendidL"));
         rereadClientList(d);
     });
-    clients.afterOpen.push_back([this](DataSet &) {
-        for (const char *l : {"taLinnadValladL", "taKlassif1GrL", "taKlassif1L", "taTooteGrupidL", "taTootedL", "taProjektidL"})
-            if (DataSet *list = dataSet(l))
-                list->open();
-    });
 }
 
 void TData1::AttachColumnRights(DataSet &ds)

@@ -25,6 +25,9 @@ QByteArray dpbFor(const ConnectParams &p)
     dpb.addInt(isc_dpb_sql_dialect, SQL_DIALECT_V6);
     if (p.connectTimeoutSeconds > 0)
         dpb.addInt(isc_dpb_connect_timeout, p.connectTimeoutSeconds);
+    // A slow link carries fewer bytes; the server agrees when it allows compression (the default).
+    if (p.wireCompression)
+        dpb.addString(isc_dpb_config, QByteArrayLiteral("WireCompression=true"));
     return dpb.bytes();
 }
 
@@ -32,6 +35,7 @@ QByteArray dpbFor(const ConnectParams &p)
 
 Attachment::~Attachment()
 {
+    m_pool.reset();
     if (m_handle) {
         ISC_STATUS_ARRAY st;
         isc_detach_database(st, &m_handle);
@@ -39,16 +43,19 @@ Attachment::~Attachment()
 }
 
 Attachment::Attachment(Attachment &&other) noexcept
-    : m_handle(std::exchange(other.m_handle, 0)),
-      m_params(std::move(other.m_params)),
-      m_codec(std::move(other.m_codec)),
-      m_computedColumns(std::move(other.m_computedColumns))
+    : m_handle(std::exchange(other.m_handle, 0))
+    , m_params(std::move(other.m_params))
+    , m_codec(std::move(other.m_codec))
+    , m_computedColumns(std::move(other.m_computedColumns))
+    , m_computedColumnsRead(std::exchange(other.m_computedColumnsRead, false))
+    , m_pool(std::move(other.m_pool))
 {
 }
 
 Attachment &Attachment::operator=(Attachment &&other) noexcept
 {
     if (this != &other) {
+        m_pool.reset();
         if (m_handle) {
             ISC_STATUS_ARRAY st;
             isc_detach_database(st, &m_handle);
@@ -57,6 +64,8 @@ Attachment &Attachment::operator=(Attachment &&other) noexcept
         m_params = std::move(other.m_params);
         m_codec = std::move(other.m_codec);
         m_computedColumns = std::move(other.m_computedColumns);
+        m_computedColumnsRead = std::exchange(other.m_computedColumnsRead, false);
+        m_pool = std::move(other.m_pool);
     }
     return *this;
 }
@@ -73,6 +82,7 @@ Attachment Attachment::attach(const ConnectParams &params)
     isc_attach_database(st, static_cast<short>(name.size()), name.constData(), &a.m_handle,
                         static_cast<short>(dpb.size()), dpb.constData());
     FbError::check(st);
+    a.m_pool = std::make_shared<StatementPool>();
     return a;
 }
 
@@ -91,11 +101,13 @@ Attachment Attachment::create(const ConnectParams &params, int pageSize, const Q
     isc_create_database(st, static_cast<short>(name.size()), name.constData(), &a.m_handle,
                         static_cast<short>(dpb.size()), dpb.constData(), 0);
     FbError::check(st);
+    a.m_pool = std::make_shared<StatementPool>();
     return a;
 }
 
 void Attachment::detach()
 {
+    m_pool.reset();
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY st;
@@ -106,6 +118,7 @@ void Attachment::detach()
 
 void Attachment::dropDatabase()
 {
+    m_pool.reset();
     if (!m_handle)
         throw FbError::client(QStringLiteral("No database is attached"));
     ISC_STATUS_ARRAY st;
@@ -116,6 +129,10 @@ void Attachment::dropDatabase()
 
 void Attachment::executeImmediate(Transaction &tr, const QString &sql)
 {
+    // A change of the schema: kept statements would hold the objects it changes, and the computed
+    // columns may be others afterwards.
+    if (StatementPool::changesSchema(sql))
+        forgetPreparedStatements();
     const QByteArray text = m_codec->encode(sql);
     ISC_STATUS_ARRAY st;
     isc_dsql_execute_immediate(st, &m_handle, tr.handlePtr(), 0, text.constData(), SQL_DIALECT_V6, nullptr);
@@ -159,18 +176,27 @@ QByteArray Attachment::databaseInfo(const QByteArray &items)
 
 const QSet<QString> &Attachment::computedColumns(Transaction &tr, const QString &relation)
 {
-    const QString &key = relation;
-    if (const auto it = m_computedColumns.constFind(key); it != m_computedColumns.constEnd())
-        return *it;
-    QSet<QString> columns;
-    Statement st(tr, QStringLiteral("select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf "
-                                    "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                    "where rf.RDB$RELATION_NAME = ? and f.RDB$COMPUTED_BLR is not null"));
-    st.setString(0, key);
-    st.execute();
-    while (st.fetch())
-        columns.insert(st.getString(0));
-    return *m_computedColumns.insert(key, columns);
+    if (!m_computedColumnsRead) {
+        Statement st(tr, QStringLiteral("select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME) "
+                                        "from RDB$RELATION_FIELDS rf "
+                                        "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                        "where f.RDB$COMPUTED_BLR is not null"));
+        st.execute();
+        while (st.fetch())
+            m_computedColumns[st.getString(0)].insert(st.getString(1));
+        m_computedColumnsRead = true;
+    }
+    static const QSet<QString> none;
+    const auto it = m_computedColumns.constFind(relation);
+    return it == m_computedColumns.constEnd() ? none : *it;
+}
+
+void Attachment::forgetPreparedStatements()
+{
+    if (m_pool)
+        m_pool->clear();
+    m_computedColumns.clear();
+    m_computedColumnsRead = false;
 }
 
 QStringList Attachment::attachedUserNames()

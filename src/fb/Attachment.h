@@ -22,9 +22,12 @@ struct ConnectParams
     QString role;                              // SQL role; empty: none
     QString charset = QStringLiteral("ISO8859_1"); // lc_ctype of the connection
     int connectTimeoutSeconds = 0;                 // how long to wait for a server; 0: the client's own
+    bool wireCompression = false;                  // asks the server to compress what goes over the wire
 };
 
 // One attachment to a database. Move-only; the destructor detaches and never commits.
+class StatementPool;
+
 class Attachment
 {
 public:
@@ -54,9 +57,17 @@ public:
     // buffer too small for it is grown and the request repeated.
     QByteArray databaseInfo(const QByteArray &items);
 
-    // The columns of a table or view that the server computes (COMPUTED BY), read from the system
-    // tables once per relation and kept for the life of the attachment.
+    // The columns of a table or view that the server computes (COMPUTED BY). The system tables are
+    // asked once per attachment, for every relation at once, and the answer is kept: a slow link
+    // pays for the question once, not for every table a window opens. Changes of the schema made
+    // through this attachment (executeImmediate) ask again.
     const QSet<QString> &computedColumns(Transaction &tr, const QString &relation);
+
+    // Statements prepared on this attachment and finished with, kept to be used again by the next
+    // statement of the same text (a prepare is a round trip to the server). Internal to Statement.
+    const std::shared_ptr<StatementPool> &statementPool() const noexcept { return m_pool; }
+    // Forgets the kept statements (their texts may no longer prepare as they did).
+    void forgetPreparedStatements();
 
     const ConnectParams &params() const noexcept { return m_params; }
     const TextCodec &codec() const noexcept { return *m_codec; }
@@ -68,6 +79,9 @@ private:
     ConnectParams m_params;
     std::unique_ptr<TextCodec> m_codec;
     QHash<QString, QSet<QString>> m_computedColumns;
+    bool m_computedColumnsRead = false;
+    // Made with the connection and gone with it: a statement finished after a reconnect is dropped.
+    std::shared_ptr<StatementPool> m_pool;
 };
 
 } // namespace fb

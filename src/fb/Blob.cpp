@@ -1,4 +1,5 @@
 #include "Blob.h"
+#include "Trace.h"
 
 #include "Attachment.h"
 #include "FbError.h"
@@ -34,6 +35,8 @@ constexpr unsigned short SegmentSize = 32 * 1024;
 
 QByteArray Blob::read(Transaction &tr, const ISC_QUAD &id)
 {
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("blob: read"));
     ISC_STATUS_ARRAY st;
     BlobHandle blob;
     ISC_QUAD qid = id;
@@ -56,6 +59,8 @@ QByteArray Blob::read(Transaction &tr, const ISC_QUAD &id)
 
 ISC_QUAD Blob::write(Transaction &tr, const QByteArray &data)
 {
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("blob: write"));
     ISC_STATUS_ARRAY st;
     BlobHandle blob;
     ISC_QUAD id{};

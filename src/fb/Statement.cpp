@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -143,6 +144,11 @@ struct Statement::Impl
     std::vector<char> outBuf;
     std::vector<short> outInd;
     std::vector<ParamSlot> paramSlots;
+    // What the prepare found out, for the statement that takes this one from the pool.
+    std::weak_ptr<StatementPool> pool;
+    Statement::Type type = Statement::Type::Other;
+    std::vector<ColumnInfo> columns;
+    std::vector<ColumnInfo> params;
 
     ~Impl()
     {
@@ -170,15 +176,51 @@ void Statement::setPrepareObserver(std::function<void(const QString &sql)> obser
     prepareObserver() = std::move(observer);
 }
 
+namespace {
+
+std::function<void(const QString &)> &executeObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+
+} // namespace
+
+void Statement::setExecuteObserver(std::function<void(const QString &sql)> observer)
+{
+    executeObserver() = std::move(observer);
+}
+
 Statement::Statement(Transaction &transaction, const QString &sql)
     : d(std::make_unique<Impl>()), m_transaction(&transaction), m_sql(sql)
 {
-    if (prepareObserver())
-        prepareObserver()(sql);
     Attachment &att = transaction.attachment();
-    d->attachment = &att;
     if (!transaction.isActive())
         transaction.start();
+    // The same text prepared before on this connection and finished with: taken as it is.
+    if (const std::shared_ptr<StatementPool> &pool = att.statementPool()) {
+        if (std::unique_ptr<Impl> kept = pool->take(sql)) {
+            d = std::move(kept);
+            d->attachment = &att;
+            for (auto &slot : d->paramSlots)
+                slot = ParamSlot{};
+            m_type = d->type;
+            m_columns = d->columns;
+            m_params = d->params;
+            for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+                m_rawData.push_back(d->out->sqlvar[i].sqldata);
+            m_rawInd = d->outInd.data();
+            if (Trace::enabled())
+                Trace::write(QStringLiteral("prepared before: ") + sql.simplified());
+            return;
+        }
+        d->pool = pool;
+    }
+    if (prepareObserver())
+        prepareObserver()(sql);
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("prepare: ") + sql.simplified());
+    d->attachment = &att;
 
     ISC_STATUS_ARRAY st;
     isc_dsql_allocate_statement(st, att.handlePtr(), &d->handle);
@@ -254,9 +296,58 @@ Statement::Statement(Transaction &transaction, const QString &sql)
     for (int i = 0; i < nIn; ++i)
         m_params.push_back(describe(d->in->sqlvar[i], bpc));
     d->paramSlots.resize(nIn);
+    d->type = m_type;
+    d->columns = m_columns;
+    d->params = m_params;
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    if (!d || !d->handle || m_type == Type::Ddl)
+        return;
+    const std::shared_ptr<StatementPool> pool = d->pool.lock();
+    if (!pool)
+        return;
+    if (m_cursorOpen)
+        closeCursor();
+    const QString sql = std::move(m_sql);
+    pool->put(sql, std::move(d));
+}
+
+StatementPool::StatementPool() = default;
+StatementPool::~StatementPool() = default;
+
+void StatementPool::clear()
+{
+    m_idle.clear();
+}
+
+bool StatementPool::changesSchema(const QString &sql)
+{
+    static const QRegularExpression data(
+        QStringLiteral("^\\s*(select|insert|update|delete|merge|execute\\s+(block|procedure)|with|commit|"
+                       "rollback|set\\s+transaction)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !data.match(sql).hasMatch();
+}
+
+std::unique_ptr<Statement::Impl> StatementPool::take(const QString &sql)
+{
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it)
+        if (it->first == sql) {
+            std::unique_ptr<Statement::Impl> found = std::move(it->second);
+            m_idle.erase(std::next(it).base());
+            return found;
+        }
+    return nullptr;
+}
+
+void StatementPool::put(const QString &sql, std::unique_ptr<Statement::Impl> statement)
+{
+    if (static_cast<int>(m_idle.size()) >= Capacity)
+        m_idle.erase(m_idle.begin());
+    m_idle.emplace_back(sql, std::move(statement));
+}
 
 Statement::Statement(Statement &&other) noexcept
     : d(std::move(other.d)),
@@ -511,6 +602,8 @@ void Statement::execute()
         }
     }
 
+    if (executeObserver())
+        executeObserver()(m_sql);
     QElapsedTimer timer;
     if (Trace::enabled()) {
         timer.start();
@@ -537,6 +630,9 @@ void Statement::execute()
         if (timer.isValid())
             Trace::write(QStringLiteral("  time: %1 ms").arg(static_cast<double>(timer.nsecsElapsed()) / 1e6, 0, 'f', 2));
     });
+    // A change of the schema: kept statements would hold what it changes.
+    if (m_type == Type::Ddl)
+        d->attachment->forgetPreparedStatements();
     ISC_STATUS_ARRAY st;
     const bool isSelect = m_type == Type::Select || m_type == Type::SelectForUpdate;
     if (!isSelect && columnCount() > 0) {
@@ -559,6 +655,8 @@ bool Statement::fetch()
     }
     if (!m_cursorOpen)
         return false;
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("fetch"));
     ISC_STATUS_ARRAY st;
     const ISC_STATUS rc = isc_dsql_fetch(st, &d->handle, SQL_DIALECT_V6, d->out.get());
     if (rc == 100) {
@@ -584,6 +682,8 @@ void Statement::closeCursor()
 
 int Statement::affectedRows()
 {
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("info: records"));
     const char items[] = {isc_info_sql_records};
     char buf[64];
     ISC_STATUS_ARRAY st;

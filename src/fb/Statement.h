@@ -65,6 +65,8 @@ public:
     // Hears the text of every statement prepared from now on (tests count the statements a window
     // sends); an empty function stops it. Not for use across threads.
     static void setPrepareObserver(std::function<void(const QString &sql)> observer);
+    // Hears the text of every statement sent to be run (tests count what a step asks of the server).
+    static void setExecuteObserver(std::function<void(const QString &sql)> observer);
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&) = delete;
     Statement(const Statement &) = delete;
@@ -137,6 +139,7 @@ public:
     static QVariant decode(const ColumnInfo &column, const char *data, qsizetype size, const TextCodec &codec);
 
 private:
+    friend class StatementPool;
     struct Impl;
     void checkColumn(int i) const;
     void checkParam(int i) const;
@@ -151,6 +154,32 @@ private:
     const short *m_rawInd = nullptr;
     bool m_cursorOpen = false;
     bool m_singletonPending = false;
+};
+
+// The statements an attachment has prepared and that are finished with, by their text: the next
+// statement of the same text takes one instead of preparing it again. Bounded; the longest unused
+// goes first. Statements that change the schema are never kept.
+class StatementPool
+{
+public:
+    StatementPool();
+    ~StatementPool();
+    StatementPool(const StatementPool &) = delete;
+    StatementPool &operator=(const StatementPool &) = delete;
+
+    void clear();
+    int size() const { return static_cast<int>(m_idle.size()); }
+    // Whether a statement text changes the schema (CREATE, ALTER, DROP, GRANT ...).
+    static bool changesSchema(const QString &sql);
+
+    static constexpr int Capacity = 160;
+
+private:
+    friend class Statement;
+    std::unique_ptr<Statement::Impl> take(const QString &sql);
+    void put(const QString &sql, std::unique_ptr<Statement::Impl> statement);
+
+    std::vector<std::pair<QString, std::unique_ptr<Statement::Impl>>> m_idle; // oldest first
 };
 
 } // namespace fb

@@ -230,6 +230,9 @@ TEST_F(ClientCardData, PastContactsFollowTheirFiltersAndAreReadAgainWhenShown)
     EXPECT_EQ(card->ContactsCondition(), QString());
     EXPECT_EQ(column(*card->taKontaktidKliendil(), "KONTAKTTEEMA"),
               (QStringList{"Vahepeal", "Teise kõne", "Oma kõne"}));
+    // The plans are read when their page is shown, not with the card.
+    EXPECT_FALSE(card->taKliJargmKontaktid()->isActive());
+    card->PageShown(TdmKlientEdit1::Plans);
     EXPECT_EQ(column(*card->taKliJargmKontaktid(), "JKONTAKTTEEMA"), (QStringList{"Oma plaan", "Teise plaan"}));
     session.AgentCode = 7;
     card->SetOwnPlansOnly(true);
@@ -316,6 +319,7 @@ TEST_F(ClientCardData, RightsByLevelOnOwnAndOtherClients)
         }
         attempt(r.person, "Kliendid", [&] { card->taKliKontaktIsikud()->append(); });
         card->taKliKontaktIsikud()->cancel();
+        card->PageShown(TdmKlientEdit1::Agents);
         DataSet &agents = *card->taKliendiAgendid();
         ASSERT_TRUE(agents.locate("AGENTKOOD", otherAgent));
         attempt(r.otherAgent, "Kliendid", [&] { agents.remove(); });
@@ -329,6 +333,7 @@ TEST_F(ClientCardData, RightsByLevelOnOwnAndOtherClients)
 TEST_F(ClientCardData, LevelTwoMayAddAnAgentRowToAnOwnClientButNotChangeAnother)
 {
     TdmKlientEdit1 *card = openCard(1, &cardA);
+    card->PageShown(TdmKlientEdit1::Agents);
     DataSet &agents = *card->taKliendiAgendid();
     agents.append();
     agents.field("AGENTKOOD").setValue(5);

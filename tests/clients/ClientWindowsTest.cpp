@@ -25,6 +25,7 @@
 #include "clients/TfKliendidList.h"
 #include "clients/TfKontaktIsikudKoond.h"
 #include "data/DataSet.h"
+#include "fb/Statement.h"
 #include "data/FilterBuilder.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
@@ -215,6 +216,44 @@ TEST_F(ClientWindowsTest, AnImpossibleDateOrNumberLeavesTheRowsAsTheyWere)
     enter(list->edbKlientLisatudKpFilt());
     EXPECT_EQ(sorted(column(list->DBGrid1(), "KLIKOOD")), (QStringList{"1", "3"}));
     closeWindow(list);
+}
+
+// The look-up lists a window shows are read once and kept: opening the client list a second time
+// runs the list's own statement and nothing else, and prepares nothing again.
+TEST_F(ClientWindowsTest, OpeningTheListAgainReadsNoLookUpListAgain)
+{
+    QStringList prepared, executed;
+    fb::Statement::setPrepareObserver([&](const QString &sql) { prepared << sql.simplified(); });
+    fb::Statement::setExecuteObserver([&](const QString &sql) { executed << sql.simplified(); });
+    const auto quiet = qScopeGuard([] {
+        fb::Statement::setPrepareObserver({});
+        fb::Statement::setExecuteObserver({});
+    });
+    auto *list = open<TfKliendidList>("Kliendid1Click");
+    ASSERT_NE(list, nullptr);
+    const QStringList firstPrepared = prepared, firstExecuted = executed;
+    auto readsTable = [](const QStringList &statements, const char *table) {
+        return std::count_if(statements.cbegin(), statements.cend(), [table](const QString &sql) {
+            return sql.contains(QStringLiteral(" from %1 ").arg(QLatin1String(table)), Qt::CaseInsensitive);
+        });
+    };
+    // The first opening reads the filters' lists and the clients.
+    EXPECT_GE(readsTable(firstExecuted, "KL1GR"), 1) << firstExecuted.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(readsTable(firstExecuted, "TOOTEGR"), 1);
+    closeWindow(list);
+    prepared.clear();
+    executed.clear();
+
+    list = open<TfKliendidList>("Kliendid1Click");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->dataSet()->fetchedCount(), 0);
+    for (const char *table : {"KL1GR", "TOOTEGR", "AGENTK", "LINNVALD", "KLASSIF1", "TOOTED", "PROJEKT", "KONTLIIK"})
+        EXPECT_EQ(readsTable(executed, table), 0) << table << ": " << executed.join(QLatin1Char('\n')).toStdString();
+    // At most the clients again (the shared list may still be open), from a statement prepared before.
+    EXPECT_LE(executed.size(), 1) << executed.join(QLatin1Char('\n')).toStdString();
+    for (const QString &sql : std::as_const(executed))
+        EXPECT_TRUE(sql.contains(QStringLiteral("from KLIENTK"), Qt::CaseInsensitive)) << sql.toStdString();
+    EXPECT_TRUE(prepared.isEmpty()) << prepared.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ClientWindowsTest, ClosingAndReopeningTheListRestoresEveryCriterion)

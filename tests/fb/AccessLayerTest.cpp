@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -273,6 +275,102 @@ TEST_F(AccessLayerTest, CommitRetainingKeepsCursorsAndOtherConnectionsSeeTheChan
     count.execute();
     ASSERT_TRUE(count.fetch());
     EXPECT_EQ(count.getInt(0), 10);
+}
+
+// A statement finished with is kept by its connection and taken by the next statement of the same
+// text, with its parameters empty again; an unfinished cursor is closed first. Another connection,
+// a reconnect and a change of the schema never get a kept statement.
+TEST_F(AccessLayerTest, FinishedStatementsAreTakenAgainByTheSameTextOnTheSameConnection)
+{
+    QStringList prepared;
+    fb::Statement::setPrepareObserver([&](const QString &sql) { prepared << sql; });
+    const auto quiet = qScopeGuard([] { fb::Statement::setPrepareObserver({}); });
+    fb::Attachment a = s_db->connect();
+    fb::Transaction tr(a);
+    tr.start();
+    const QString text = QStringLiteral("select ID, V from RT where ID >= ? order by ID");
+    {
+        fb::Statement ins(tr, "insert into RT (ID, V) values (?, ?)");
+        for (int id = 300; id < 303; ++id) {
+            ins.setInt(0, id);
+            ins.setString(1, QStringLiteral("rida %1").arg(id));
+            ins.execute();
+        }
+    }
+    {
+        fb::Statement first(tr, text);
+        first.setInt(0, 300);
+        first.execute();
+        ASSERT_TRUE(first.fetch()); // left open on its first row
+        EXPECT_EQ(first.getInt(0), 300);
+    }
+    EXPECT_EQ(prepared.count(text), 1);
+    {
+        fb::Statement again(tr, text);
+        EXPECT_EQ(prepared.count(text), 1);
+        ASSERT_EQ(again.columnCount(), 2);
+        ASSERT_EQ(again.paramCount(), 1);
+        // The parameter left by the earlier use is gone: unset, it is NULL and finds nothing.
+        again.execute();
+        EXPECT_FALSE(again.fetch());
+        again.setInt(0, 301);
+        again.execute();
+        QStringList rows;
+        while (again.fetch())
+            rows << again.getString(1);
+        EXPECT_EQ(rows, (QStringList{"rida 301", "rida 302"}));
+        // Two at once: the second prepares its own.
+        fb::Statement second(tr, text);
+        EXPECT_EQ(prepared.count(text), 2);
+    }
+    // In another transaction of the same connection.
+    tr.commit();
+    fb::Transaction other(a);
+    {
+        fb::Statement inOther(other, text);
+        inOther.setInt(0, 302);
+        inOther.execute();
+        ASSERT_TRUE(inOther.fetch());
+        EXPECT_EQ(inOther.getString(1), QStringLiteral("rida 302"));
+    }
+    EXPECT_EQ(prepared.count(text), 2);
+    // Another connection prepares its own.
+    fb::Attachment b = s_db->connect();
+    fb::Transaction tb(b);
+    {
+        fb::Statement onB(tb, text);
+    }
+    EXPECT_EQ(prepared.count(text), 3);
+    // A change of the schema forgets what was kept, so that the table can change.
+    tb.commit();
+    b.detach();
+    a.executeImmediate(other, "create table RT_KEPT (ID integer)");
+    other.commit();
+    {
+        fb::Transaction t2(a);
+        fb::Statement after(t2, text);
+        EXPECT_EQ(prepared.count(text), 4);
+        // A statement kept on the new table does not hold it: the table can go.
+        fb::Statement onNew(t2, "select ID from RT_KEPT");
+        onNew.execute();
+        EXPECT_FALSE(onNew.fetch());
+    }
+    {
+        fb::Transaction t3(a);
+        t3.start();
+        a.executeImmediate(t3, "drop table RT_KEPT");
+        t3.commit();
+    }
+    // A reconnect starts empty.
+    a = s_db->connect();
+    fb::Transaction t4(a);
+    {
+        fb::Statement fresh(t4, text);
+    }
+    EXPECT_EQ(prepared.count(text), 5);
+    fb::Statement del(t4, "delete from RT where ID between 300 and 302");
+    del.execute();
+    t4.commit();
 }
 
 TEST_F(AccessLayerTest, DestructorRollsBackAndNeverCommits)
