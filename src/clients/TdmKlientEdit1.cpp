@@ -159,9 +159,9 @@ void TdmKlientEdit1::setUpClient()
     DataSet &client = *m_taKlient;
     data::TData1::MakeEditable(client, QStringLiteral("KLIENTK"), data::TData1::ClientColumns(),
                                {QStringLiteral("KLIKOOD")}, QStringLiteral("KLIENTK_KLIKOOD_GEN"));
-    // The mother company's name comes with the row after every save as well.
-    client.setRefreshSql(
-        QString(select).replace(QStringLiteral("K1.KLIKOOD=:KLIKOOD"), QStringLiteral("K1.KLIKOOD = :KLIKOOD")));
+    // The mother company's name comes with the row after every save as well: the select itself,
+    // prepared once.
+    client.setRefreshSql(select);
     client.defineField(QStringLiteral("EMAFIRMANIMI"), fb::FieldKind::Text, Field::Kind::Computed);
     m_data.AttachClientRules(client);
     // Renaming needs level 2 and a new code level 3.

@@ -779,7 +779,15 @@ void TData1::ConfirmedContactRule(const Field &field, const QVariant &value)
 
 bool TData1::IsOwnClient(int clientCode)
 {
-    return IsClientAgent(clientCode, m_session->AgentCode);
+    // A client found to be one's own stays so until the transaction ends: editing a card asks once,
+    // not at every edit and post (the server holds the same rule for whatever got past this one).
+    if (m_ownClient.code == clientCode && m_ownClient.agent == m_session->AgentCode &&
+        m_ownClient.ends == m_tr->endCount() && clientCode > 0)
+        return true;
+    const bool own = IsClientAgent(clientCode, m_session->AgentCode);
+    if (own)
+        m_ownClient = {clientCode, m_session->AgentCode, m_tr->endCount()};
+    return own;
 }
 
 void TData1::CheckClientPerson(const DataSet &row, const QString &caption)

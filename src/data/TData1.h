@@ -273,6 +273,13 @@ private:
     QStringList m_deferredLists;
     bool m_deferredClientList = false;
     QHash<QString, LookupHit> m_lookupHits;
+    // The last client found to be the session agent's own, until the transaction ends.
+    struct OwnClient
+    {
+        int code = 0;
+        int agent = 0;
+        quint64 ends = 0;
+    } m_ownClient;
 };
 
 // Import mode for the lifetime of the object, as it was before afterwards.

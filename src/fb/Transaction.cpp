@@ -57,6 +57,7 @@ void Transaction::start()
 void Transaction::commit()
 {
     Trace::write(QStringLiteral("transaction: commit"));
+    ++m_ends;
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY st;
@@ -67,6 +68,7 @@ void Transaction::commit()
 void Transaction::commitRetaining()
 {
     Trace::write(QStringLiteral("transaction: commitRetaining"));
+    ++m_ends;
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY st;
@@ -77,6 +79,7 @@ void Transaction::commitRetaining()
 void Transaction::rollback()
 {
     Trace::write(QStringLiteral("transaction: rollback"));
+    ++m_ends;
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY st;
@@ -87,6 +90,7 @@ void Transaction::rollback()
 void Transaction::rollbackRetaining()
 {
     Trace::write(QStringLiteral("transaction: rollbackRetaining"));
+    ++m_ends;
     if (!m_handle)
         return;
     ISC_STATUS_ARRAY st;

@@ -32,11 +32,16 @@ public:
     Attachment &attachment() const noexcept { return *m_attachment; }
     unsigned int *handlePtr() noexcept { return &m_handle; }
 
+    // How many times the transaction has been ended (committed or rolled back, retaining or not):
+    // what was read before the last end may be out of date.
+    quint64 endCount() const noexcept { return m_ends; }
+
 private:
     Attachment *m_attachment;
     Isolation m_isolation;
     bool m_readOnly;
     unsigned int m_handle = 0; // isc_tr_handle
+    quint64 m_ends = 0;
 };
 
 } // namespace fb
