@@ -1,5 +1,6 @@
 #include "ContactTimes.h"
 
+#include "data/DataSet.h"
 #include "data/Field.h"
 #include "data/SqlStatement.h"
 #include "data/TData1.h"
@@ -25,6 +26,13 @@ ContactEnd ContactTimes::EndOf(const QDate &startDate, const QTime &startTime, i
 
 int ContactTimes::PlannedMinutes(data::TData1 &data, int contactType)
 {
+    // The contact types are read at log-in and kept; the server is asked only for a type they lack.
+    if (data::DataSet *types = data.dataSet(QStringLiteral("taKontaktiLiigidL")); types && types->isActive()) {
+        const QVariant kept =
+            types->lookup({QStringLiteral("KONTAKTLIIKKOOD")}, {contactType}, QStringLiteral("PLAANMINUTEID"));
+        if (kept.isValid())
+            return kept.isNull() ? 0 : kept.toInt();
+    }
     data::SqlStatement &q = data.qFastSQL1();
     q.setSql(QStringLiteral("select PLAANMINUTEID from KONTLIIK where KONTAKTLIIKKOOD = :KONTAKTLIIKKOOD"));
     q.clearParams();

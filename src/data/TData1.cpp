@@ -430,13 +430,6 @@ void TData1::addPlanContactFields(DataSet &ds)
     });
 }
 
-void TData1::openLists(std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        if (DataSet *list = dataSet(QString::fromLatin1(name)); list && !list->isActive())
-            list->open();
-}
-
 void TData1::createDataSets()
 {
     m_sources.clear();
@@ -465,7 +458,6 @@ void TData1::createDataSets()
                              "TOOTENIMI"});
     addClientNameField(contacts);
     commitAndReload(contacts, {});
-    contacts.afterOpen.push_back([this](DataSet &) { openLists({"taKliendidL", "taKliKontaktIsikudL", "taProjektidL"}); });
 
     // Plans with their client's address and numbers and their contact person's numbers, read in one
     // statement: the person comes in by a join, not by a procedure called for every column of every row.
@@ -484,7 +476,6 @@ void TData1::createDataSets()
     plans.setRefreshSql(planColumns + QStringLiteral(" and KLIJKONT.JKONTAKTID = :JKONTAKTID\n"));
     addClientNameField(plans);
     addPlanContactFields(plans);
-    plans.afterOpen.push_back([this](DataSet &) { openLists({"taKliendidL", "taProjektidL", "taTavaKontaktiLiigid"}); });
     make("taKliendidL", "select KLIKOOD, KLINIMI, KLIOMVORM from KLIENTK order by KLINIMI");
     make("taKliKontaktIsikudL", "select KLIKISIKKOOD, KLIKOOD, KONTAKTISIKNIMI, KONTAKTISIKAKTIIVNE, "
                                 "(select KLINIMI from KLIENTK k where k.KLIKOOD = KLIKISIK.KLIKOOD) as KLINIMI "
@@ -497,7 +488,6 @@ void TData1::createDataSets()
                                                       "where KLIENTK.KLIKOOD=KLITOODE.KLIKOOD\n"
                                                       "order by TOOTEID\n");
     addClientNameField(clientProducts);
-    clientProducts.afterOpen.push_back([this](DataSet &) { openLists({"taKliendidL", "taTooteGrupidL"}); });
 
     // Agents and their history.
     // Columns in the order the agents' list shows them.

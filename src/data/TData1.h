@@ -227,8 +227,6 @@ private:
     void attachLookups(DataSet &ds, const QStringList &nameFields);
     void addClientNameField(DataSet &ds);
     void addPlanContactFields(DataSet &ds);
-    // Opens the look-up lists that are not open yet.
-    void openLists(std::initializer_list<const char *> names);
     void createDataSets();
     void attachRules();
     void checkMiddleLevel(DataSet &);

@@ -116,9 +116,9 @@ TEST_F(ContactListFilterTest, PlansComeInDateAndTimeOrderWithTheClientsAndPerson
     EXPECT_EQ(planText(2, "REGAGENTNIMI"), QStringLiteral("Kati Karu"));
     EXPECT_EQ(planText(1, "PROJNIMI"), QStringLiteral("Kevad"));
     EXPECT_EQ(planText(3, "JKONTAKTKELL"), QStringLiteral("11:30"));
-    // The look-up lists of the panel open with the list.
+    // The plans read no look-up list of their own: the window's controls read those they show.
     for (const char *list : {"taKliendidL", "taProjektidL", "taTavaKontaktiLiigid"})
-        EXPECT_TRUE(module->dataSet(QString::fromLatin1(list))->isActive()) << list;
+        EXPECT_FALSE(module->dataSet(QString::fromLatin1(list))->isActive()) << list;
 }
 
 TEST_F(ContactListFilterTest, EveryWayOfTypingADateGivesTheSameRows)

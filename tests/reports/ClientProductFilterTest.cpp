@@ -92,9 +92,9 @@ TEST_F(ClientProductFilterTest, EveryClientProductIsOneRowWithItsClientsNameAndF
     // Without a legal form the name stands alone.
     ASSERT_TRUE(products->locate(QStringLiteral("KLITOODEID"), 3));
     EXPECT_EQ(products->field(QStringLiteral("KLIENDINIMI")).asString(), QStringLiteral("Tartu Kivi"));
-    // Opening it brings the clients and the product groups for the panel.
-    EXPECT_TRUE(module->dataSet(QStringLiteral("taKliendidL"))->isActive());
-    EXPECT_TRUE(module->dataSet(QStringLiteral("taTooteGrupidL"))->isActive());
+    // Opening it reads no look-up list: the window's controls read those they show.
+    EXPECT_FALSE(module->dataSet(QStringLiteral("taKliendidL"))->isActive());
+    EXPECT_FALSE(module->dataSet(QStringLiteral("taTooteGrupidL"))->isActive());
 }
 
 // Worked out by hand from the table in ProductsOnClientsDatabase.h.
