@@ -624,10 +624,31 @@ void benchPhoneSearch(const QString &path)
     module.Disconnect();
 }
 
+QString planOf(fb::Transaction &tr, const QString &sql);
+
+// The client name index with the code as its second column, which the list sorted by name walks; the
+// same as the upgrade script makes of a database made before it.
+void clientNameIndex(const QString &path)
+{
+    fb::Attachment att = fb::Attachment::attach(paramsFor(path));
+    fb::Transaction tr(att);
+    tr.start();
+    att.executeImmediate(
+        tr, QStringLiteral(
+                "EXECUTE BLOCK AS BEGIN IF (NOT EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS s WHERE s.RDB$INDEX_NAME = "
+                "'IX_KLIENTK_KLINIMI' AND s.RDB$FIELD_NAME = 'KLIKOOD' AND s.RDB$FIELD_POSITION = 1)) THEN BEGIN "
+                "IF (EXISTS (SELECT 1 FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = 'IX_KLIENTK_KLINIMI')) THEN "
+                "EXECUTE STATEMENT 'DROP INDEX IX_KLIENTK_KLINIMI'; "
+                "EXECUTE STATEMENT 'CREATE INDEX IX_KLIENTK_KLINIMI ON KLIENTK (KLINIMI, KLIKOOD)'; END END"));
+    tr.commit();
+    att.detach();
+}
+
 // The client list and the contact persons summary as the user opens and narrows them on a large
 // register, against the engine's own fetch of the same first 100 rows of the same statement.
 void benchClientRegister(const QString &path)
 {
+    clientNameIndex(path);
     data::ClearFilterRegistry();
     data::Session session;
     session.Level = 5;
@@ -728,6 +749,7 @@ void benchClientRegister(const QString &path)
         }
         BenchReport::line(QStringLiteral("client_criterion_%1").arg(QString::fromLatin1(name)), ours, raw,
                           QStringLiteral("fetched=%1").arg(fetched));
+        std::printf("# client_criterion_%s plan: %s\n", name, qPrintable(planOf(tr, list.selectSql())));
     }
 
     // The default list sorted by name.
@@ -745,11 +767,13 @@ void benchClientRegister(const QString &path)
         raw = std::min(raw, bestOf(1, [&] { engineFetch(tr, statement, 100); }));
     }
     BenchReport::line(QStringLiteral("client_sort_by_name"), ours, raw);
+    std::printf("# client_sort_by_name plan: %s\n", qPrintable(planOf(tr, list.selectSql())));
 
     data::DataSet &persons = *module.dataSet(QStringLiteral("taKliKontaktIsikudKoond"));
     opening(persons, QStringLiteral("contact_persons_summary_first_100"), [&] {
         clients::ContactPersonFilter::Apply(persons, clients::ContactPersonFilter::Restore(data::FilterFor(persons)));
     });
+    std::printf("# contact_persons_summary_first_100 plan: %s\n", qPrintable(planOf(tr, persons.selectSql())));
     window([&] { return std::make_unique<TfKontaktIsikudKoond>(WindowContext{&module, nullptr}); }, persons,
            QStringLiteral("contact_persons_summary_window_first_100"));
     module.Disconnect();

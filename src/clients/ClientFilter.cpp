@@ -67,8 +67,9 @@ Plan plan(const ClientFilterValues &v)
     const QString agent = ClientFilter::KeyText(v.agentCode);
     if (!agent.isEmpty()) {
         add(AgentKood, agent, v.agentName,
-            QStringLiteral("KLIAGENT.KliKood=KLIENTK.KliKood and KLIAGENT.AGENTKOOD=") + agent);
-        p.tables << QStringLiteral("KLIAGENT");
+            QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
+                           "KLIAGENT.AGENTKOOD=") +
+                agent + QLatin1Char(')'));
     } else if (v.noAgent) {
         add(AgentPuudub, QString(), QString(),
             QStringLiteral("NOT EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood)"));
@@ -120,9 +121,14 @@ Plan plan(const ClientFilterValues &v)
     if (const QString group = ClientFilter::KeyText(v.productGroupId); !group.isEmpty()) {
         const QString product = ClientFilter::KeyText(v.productId);
         const QString refinement = ClientFilter::KeyText(v.refinementId);
-        const QString join = QStringLiteral("KLITOODE.KliKood = KLIENTK.KliKood and ");
+        // A client with several such products is one row: the list reads its clients in its own
+        // order and asks only whether each has one, so the first screen comes without reading the rest.
+        auto having = [](const QString &test) {
+            return QStringLiteral("EXISTS (select 1 from KLITOODE where KLITOODE.KliKood = KLIENTK.KliKood and ") +
+                   test + QLatin1Char(')');
+        };
         add(KliTooteGr, group, v.productGroupName,
-            product.isEmpty() && refinement.isEmpty() ? join + QStringLiteral("KLITOODE.TooteGrID=") + group
+            product.isEmpty() && refinement.isEmpty() ? having(QStringLiteral("KLITOODE.TooteGrID=") + group)
                                                       : QString());
         if (!product.isEmpty() || !refinement.isEmpty()) {
             QStringList tests;
@@ -130,14 +136,15 @@ Plan plan(const ClientFilterValues &v)
                 tests << QStringLiteral("KLITOODE.TooteID=") + product;
             if (!refinement.isEmpty())
                 tests << QStringLiteral("KLITOODE.TooteLisaID=") + refinement;
-            const QString condition = join + tests.join(QStringLiteral(" AND "));
+            const QString condition = having(tests.join(QStringLiteral(" AND ")));
             if (!product.isEmpty())
                 add(KliToode, product, v.productName, condition);
             if (!refinement.isEmpty())
                 add(KliToodeLisa, refinement, v.refinementName, product.isEmpty() ? condition : QString());
         }
-        p.tables << QStringLiteral("KLITOODE");
-        p.distinct = true;
+        // With the classifiers' table joined in as well, the list with a product criterion has always
+        // shown a client once, however many classifiers of the group it has.
+        p.distinct = !p.tables.isEmpty();
     }
     // A date that does not parse throws the conversion's own message; an empty field adds nothing.
     if (const QDate date = data::ParseUserDate(v.dateAdded); date.isValid()) {

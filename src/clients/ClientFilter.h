@@ -48,7 +48,9 @@ struct ClientFilterValues
 };
 
 // The filter as applied: the conditions joined, the tables the conditions join in and whether the
-// rows are made distinct (a client with two products of a group would come twice).
+// rows are made distinct. The agent and product criteria ask with EXISTS and join nothing; the
+// classifier group joins its table and lists a client once per classifier of the group, unless a
+// product criterion is chosen too (the rows are made distinct then).
 struct ClientFilterResult
 {
     bool applied = false;

@@ -1185,8 +1185,12 @@ void TData1::SetSessionFilters()
     BeginFilter(persons);
     BeginFilter(interviews);
     if (a > 0 && m_session->DefaultAgentFilter) {
-        SetAtom(clients, QStringLiteral("AgentKood"), av, QString(), clientAgent(QStringLiteral("KLIENTK")));
-        AddTable(clients, QStringLiteral("KLIAGENT"));
+        // Asked with EXISTS as the list's own agent criterion does: the list walks its sort order and
+        // stops at the first screen, also when it is sorted by name.
+        SetAtom(clients, QStringLiteral("AgentKood"), av, QString(),
+                QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
+                               "KLIAGENT.AGENTKOOD=%1)")
+                    .arg(a));
         TMySQLDataSetFilter &c = FilterFor(*taKontaktid());
         BeginFilter(c);
         SetAtom(c, QStringLiteral("AgentKood"), av, QString(), QStringLiteral("AgentKood=") + av);

@@ -111,7 +111,7 @@ fb::ConnectParams paramsFor(const Args &a, const QString &database)
 }
 
 // The server-side objects an upgrade may add or rebuild: procedures, triggers, exceptions and
-// expression indexes (with their expressions).
+// indexes (with their expressions or their columns).
 QStringList schemaObjects(fb::Attachment &att)
 {
     fb::Transaction tr(att);
@@ -127,6 +127,27 @@ QStringList schemaObjects(fb::Attachment &att)
     QStringList objects;
     while (st.fetch())
         objects << st.getString(0);
+    // Indexes on columns, named with their columns in order: "index IX_KLIENTK_KLINIMI (KLINIMI, KLIKOOD)".
+    fb::Statement columns(tr, "select trim(i.RDB$INDEX_NAME), trim(s.RDB$FIELD_NAME) from RDB$INDICES i "
+                              "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                              "where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and i.RDB$EXPRESSION_SOURCE is null "
+                              "order by i.RDB$INDEX_NAME, s.RDB$FIELD_POSITION");
+    columns.execute();
+    QString index;
+    QStringList fields;
+    auto flush = [&] {
+        if (!index.isEmpty())
+            objects << QStringLiteral("index %1 (%2)").arg(index, fields.join(QStringLiteral(", ")));
+        fields.clear();
+    };
+    while (columns.fetch()) {
+        if (columns.getString(0) != index) {
+            flush();
+            index = columns.getString(0);
+        }
+        fields << columns.getString(1);
+    }
+    flush();
     return objects;
 }
 

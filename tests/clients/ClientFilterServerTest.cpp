@@ -61,20 +61,21 @@ TEST(ClientFilterServerTest, AProductGroupListsEachClientOnce)
     v.productGroupId = QStringLiteral("1");
     const clients::ClientFilterResult r = clients::ClientFilter::Apply(list, v);
     ASSERT_TRUE(r.applied);
-    EXPECT_TRUE(r.distinct);
-    EXPECT_EQ(r.extraTables, QStringLiteral("KLITOODE"));
-    EXPECT_TRUE(list.selectSql().trimmed().startsWith(QStringLiteral("select DISTINCT"), Qt::CaseInsensitive));
+    // Asked with EXISTS: no table joined, so no DISTINCT is needed.
+    EXPECT_FALSE(r.distinct);
+    EXPECT_EQ(r.extraTables, QString());
+    EXPECT_TRUE(list.selectSql().contains(QStringLiteral("EXISTS (select 1 from KLITOODE")));
     EXPECT_EQ(codes(), (QList<int>{1, 2}));
 
     v.productId = QStringLiteral("1");
     ASSERT_TRUE(clients::ClientFilter::Apply(list, v).applied);
     EXPECT_EQ(codes(), QList<int>{1});
 
-    // Without the product criterion the rows are plain again.
+    // Without the product criterion the condition is gone.
     clients::ClientFilterValues none;
     const clients::ClientFilterResult plain = clients::ClientFilter::Apply(list, none);
     EXPECT_FALSE(plain.distinct);
-    EXPECT_FALSE(list.selectSql().contains(QStringLiteral("DISTINCT"), Qt::CaseInsensitive));
+    EXPECT_FALSE(list.selectSql().contains(QStringLiteral("KLITOODE"), Qt::CaseInsensitive));
     EXPECT_EQ(codes(), (QList<int>{1, 2, 3}));
     module.Disconnect();
     EXPECT_TRUE(ui.allSeen());

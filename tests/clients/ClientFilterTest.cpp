@@ -164,15 +164,17 @@ TEST_F(ClientFilterTest, TheFilterGivesItsConditionTablesAndDistinct)
     v.refinementId = "1";
     const clients::ClientFilterResult r = ClientFilter::Apply(list, v);
     ASSERT_TRUE(r.applied);
-    EXPECT_EQ(r.where, QStringLiteral("KLIAGENT.KliKood=KLIENTK.KliKood and KLIAGENT.AGENTKOOD=7 AND "
-                                      "KLIENTK.KlientAktiivne='Y' AND KLITOODE.KliKood = KLIENTK.KliKood and "
-                                      "KLITOODE.TooteID=1 AND KLITOODE.TooteLisaID=1"));
-    EXPECT_EQ(r.extraTables, QStringLiteral("KLIAGENT, KLITOODE"));
-    EXPECT_TRUE(r.distinct);
-    EXPECT_TRUE(list.selectSql().trimmed().startsWith(QStringLiteral("select DISTINCT "), Qt::CaseInsensitive));
+    // The agent and the products are asked with EXISTS: no table joined, no DISTINCT needed.
+    EXPECT_EQ(r.where, QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
+                                      "KLIAGENT.AGENTKOOD=7) AND KLIENTK.KlientAktiivne='Y' AND EXISTS (select 1 "
+                                      "from KLITOODE where KLITOODE.KliKood = KLIENTK.KliKood and KLITOODE.TooteID=1 "
+                                      "AND KLITOODE.TooteLisaID=1)"));
+    EXPECT_EQ(r.extraTables, QString());
+    EXPECT_FALSE(r.distinct);
+    EXPECT_FALSE(list.selectSql().contains(QStringLiteral("DISTINCT"), Qt::CaseInsensitive));
     EXPECT_EQ(codes(list), QList<int>{5});
 
-    // The classifier group alone asks for no DISTINCT; the next filter drops the earlier one's.
+    // The classifier group alone joins its table (a client comes once per classifier of the group).
     ClientFilterValues g;
     g.classifierGroupId = "1";
     const clients::ClientFilterResult r2 = ClientFilter::Apply(list, g);

@@ -182,6 +182,41 @@ TEST_F(OffersFixture, AllVisibleTakesTheListsAppliedFilterAndAClassifierGroupGiv
     EXPECT_EQ(offers->AddClientsToOffer(choose(AddChoice::Visible), list), -1);
 }
 
+// The agent and product criteria ask with EXISTS and join no table: "all visible" adds exactly the
+// clients the list shows, a client with several products of the group once.
+TEST_F(OffersFixture, AllVisibleWithTheAgentAndProductCriteriaAddsTheListedClientsOnce)
+{
+    session.Level = 3;
+    offer(1, 1);
+    openOn(1);
+    clients::ClientFilterValues values;
+    values.agentCode = QStringLiteral("1");
+    values.productGroupId = QStringLiteral("1");
+    data::DataSet &clientList = *module->taKliendid();
+    const clients::ClientFilterResult applied = clients::ClientFilter::Apply(clientList, values);
+    ASSERT_TRUE(applied.applied);
+    clientList.open();
+    clientList.fetchAll();
+    QList<int> shown;
+    for (int row = 0; row < clientList.fetchedCount(); ++row)
+        shown << clientList.valueAt(row, clientList.field(QStringLiteral("KLIKOOD")).index()).toInt();
+    EXPECT_EQ(shown, (QList<int>{1, 7}));
+    data::ClientListState list;
+    list.open = true;
+    list.where = applied.where;
+    list.extraTables = applied.extraTables;
+    list.distinct = applied.distinct;
+    ui.expectMessage(added(2), QStringLiteral("Masspakkumised"));
+    EXPECT_EQ(offers->AddClientsToOffer(choose(AddChoice::Visible), list), 2);
+    data::SqlStatement q(module->IBTransaction1());
+    q.setSql(QStringLiteral("select KLIKOOD from KONTAKT where KONTAKTIDGRUPP = 1 order by KLIKOOD"));
+    q.exec();
+    QList<int> lines;
+    while (q.next())
+        lines << q.value(0).toInt();
+    EXPECT_EQ(lines, shown);
+}
+
 TEST_F(OffersFixture, TwoWorkstationsAddingTheSameClientsAtOnceLeaveOneLineEach)
 {
     session.Level = 3;

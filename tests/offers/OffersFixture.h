@@ -27,6 +27,8 @@
 // nobody in particular, for large selections. Persons: 1 "Mari Maasikas" of client 1 with her own
 // e-mail, 2 "Peeter Paju" of client 7 without one, 3 "Ants Ära" of client 8 who declines offers.
 // Classifier group 1 with classifiers 1 and 2; clients 1 and 7 have both.
+// Product group 1 with products 1 and 2: client 1 has product 1 twice and product 2, clients 7, 6
+// (not active) and 11 (agent 2's) one each.
 // Contact types: 1 "Kõne" (30 minutes, not for mass offers), 5 "E-kiri" (mass, 30 minutes).
 inline TempDatabase &offersDatabase()
 {
@@ -68,6 +70,15 @@ inline TempDatabase &offersDatabase()
             "insert into KL1KLI (KL1GRID, KL1ID, KLIKOOD) values (1, 2, 1)",
             "insert into KL1KLI (KL1GRID, KL1ID, KLIKOOD) values (1, 1, 7)",
             "insert into KL1KLI (KL1GRID, KL1ID, KLIKOOD) values (1, 2, 7)",
+            "insert into TOOTEGR (TOOTEGRID, TOOTEGRNIMI) values (1, 'Arvutid')",
+            "insert into TOOTED (TOOTEID, TOOTEGRID, TOOTENIMI) values (1, 1, 'Sulearvuti')",
+            "insert into TOOTED (TOOTEID, TOOTEGRID, TOOTENIMI) values (2, 1, 'Lauaarvuti')",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (1, 1, 1, 1)",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (2, 1, 1, 2)",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (3, 1, 1, 1)",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (4, 7, 1, 2)",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (5, 6, 1, 1)",
+            "insert into KLITOODE (KLITOODEID, KLIKOOD, TOOTEGRID, TOOTEID) values (6, 11, 1, 1)",
             "insert into KONTLIIK (KONTAKTLIIKKOOD, KONTAKTLIIKNIMI, PLAANMINUTEID, MASSKONTAKT) values (1, 'Kõne', "
             "30, 'N')",
             "insert into KONTLIIK (KONTAKTLIIKKOOD, KONTAKTLIIKNIMI, PLAANMINUTEID, MASSKONTAKT) values (5, 'E-kiri', "

@@ -1,5 +1,6 @@
 // "velkora1db upgrade" on a database made by the previous version's script: the rules the server
-// holds are in place afterwards, the name indexes folded, and not one row of data has changed.
+// holds are in place afterwards, the name indexes folded and the client name index with the code as
+// its second column, and not one row of data has changed.
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,11 @@ TEST(UpgradeTest, ADatabaseOfThePreviousScriptGetsEveryRuleAndKeepsEveryRow)
     EXPECT_TRUE(first.output.contains(QStringLiteral("added procedure VELKORA1_SESSION")))
         << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral("replaced index IX_KLIENTK_KLINIMI_UP")))
+        << first.output.toStdString();
+    // The name index the client list walks when sorted by name takes the code as its second column.
+    EXPECT_TRUE(first.output.contains(QStringLiteral("replaced index IX_KLIENTK_KLINIMI (KLINIMI)\n")))
+        << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains(QStringLiteral("added index IX_KLIENTK_KLINIMI (KLINIMI, KLIKOOD)\n")))
         << first.output.toStdString();
     EXPECT_EQ(checksums(file), before);
 

@@ -51,6 +51,16 @@ BEGIN
   -- each is a probe by question and client, which the key (led by the survey) cannot serve.
   IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = 'IX_KVASTUS_KYSIMUS_KLIENT')) THEN
     EXECUTE STATEMENT 'CREATE INDEX IX_KVASTUS_KYSIMUS_KLIENT ON KVASTUS (KYSIMUSID, KLIKOOD)';
+  -- The client list sorted by name walks the name index and stops at the first screen. Clients of
+  -- one name come in the order of their codes, as a sort of the list gives them, so the code is the
+  -- index's second column; an index on the name alone is rebuilt.
+  IF (NOT EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS s WHERE s.RDB$INDEX_NAME = 'IX_KLIENTK_KLINIMI'
+                  AND s.RDB$FIELD_NAME = 'KLIKOOD' AND s.RDB$FIELD_POSITION = 1)) THEN
+  BEGIN
+    IF (EXISTS (SELECT 1 FROM RDB$INDICES i WHERE i.RDB$INDEX_NAME = 'IX_KLIENTK_KLINIMI')) THEN
+      EXECUTE STATEMENT 'DROP INDEX IX_KLIENTK_KLINIMI';
+    EXECUTE STATEMENT 'CREATE INDEX IX_KLIENTK_KLINIMI ON KLIENTK (KLINIMI, KLIKOOD)';
+  END
 END^
 SET TERM ; ^
 

@@ -679,8 +679,10 @@ SET TERM ; ^
 -- ---------------------------------------------------------------------------------------------
 
 -- Names are compared upper-cased (duplicate client test, look-up by typed name, log-in); the
--- folded name indexes of clients, persons and agents are made by rights.sql.
-CREATE INDEX IX_KLIENTK_KLINIMI ON KLIENTK (KLINIMI);
+-- folded name indexes of clients, persons and agents are made by rights.sql. The client list sorted
+-- by name walks IX_KLIENTK_KLINIMI and stops at the first screen; clients of one name come in the
+-- order of their codes, as a sort of the list gives them.
+CREATE INDEX IX_KLIENTK_KLINIMI ON KLIENTK (KLINIMI, KLIKOOD);
 CREATE INDEX IX_KLIENTK_KLIREGNR ON KLIENTK (KLIREGNR);
 CREATE INDEX IX_USERSK_KASKOOD_UP ON USERSK COMPUTED BY (UPPER(KASKOOD));
 
