@@ -359,6 +359,17 @@ bool TdmKontaktEdit::settlePlan(int planId)
 {
     const DataSet &c = *m_contact;
     data::SqlStatement q(m_data.IBTransaction1());
+    // A plan for the contact's agent on the contact's day or before goes without a question, in one
+    // request, while it still holds that.
+    q.setSql(QStringLiteral("delete from KLIJKONT where JKONTAKTID = :JKONTAKTID and JKONTAKTKUUP <= :KUUP "
+                            "and AGENTKOOD = :AGENTKOOD"));
+    q.setParam(QStringLiteral("JKONTAKTID"), planId);
+    q.setParam(QStringLiteral("KUUP"), c.field(QStringLiteral("KONTAKTKUUP")).asDate());
+    q.setParam(QStringLiteral("AGENTKOOD"), data::IntOf(c, "AGENTKOOD"));
+    if (!c.field(QStringLiteral("KONTAKTKUUP")).isNull() && q.execOnce()) {
+        m_data.IBTransaction1().commitRetaining();
+        return true;
+    }
     // The plan may have been moved to another day or agent since the window read it: the decision is
     // taken on what the database holds now, and the delete goes only while it still holds that.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -397,9 +408,9 @@ bool TdmKontaktEdit::settlePlan(int planId)
         q.setParam(QStringLiteral("JKONTAKTID"), planId);
         q.setParam(QStringLiteral("KUUP"), planned);
         q.setParam(QStringLiteral("AGENTKOOD"), agent);
-        q.exec();
+        const bool deleted = q.execOnce();
         m_data.IBTransaction1().commitRetaining();
-        if (q.rowsAffected() > 0)
+        if (deleted)
             return true;
         // Moved again while the question was open: decide once more on what it is now.
     }

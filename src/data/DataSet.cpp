@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include <QRegularExpression>
+
 #include <QScopeGuard>
 
 #include "DataSource.h"
@@ -505,6 +507,57 @@ void DataSet::bindParams(fb::Statement &st, const QStringList &names, const Row 
         st.setValue(i, paramValue(names[i], row, newValues));
 }
 
+bool DataSet::describeParams(const QStringList &names, const Row *row, const std::vector<QVariant> *newValues,
+                             std::vector<fb::ColumnInfo> &params) const
+{
+    params.clear();
+    for (const QString &name : names) {
+        const Field *f = findField(name.startsWith(QLatin1String("OLD_")) ? name.mid(4) : name);
+        if (!f)
+            f = findField(name);
+        if (!f && m_master && m_master->dataSet() && m_master->dataSet()->isActive())
+            f = m_master->dataSet()->findField(name);
+        if (f && f->dataType() == fb::FieldKind::Unknown)
+            return false;
+        params.push_back(f ? fb::Statement::describedAs(f->dataType())
+                           : fb::Statement::describedAs(paramValue(name, row, newValues)));
+    }
+    return true;
+}
+
+bool DataSet::write(const ParamSql &sql, const Row *row, const std::vector<QVariant> *newValues, bool tellReached)
+{
+    // Sent once: the text, the values and whether a row was reached travel in one request.
+    const QString text = sql.positional();
+    static const QRegularExpression plainWrite(QStringLiteral("^\\s*(insert|update|delete)\\b(?!.*\\breturning\\b)"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+    const QString asking = tellReached                         ? fb::Statement::askingForReachedRow(text)
+                           : plainWrite.match(text).hasMatch() ? text
+                                                               : QString();
+    std::vector<fb::ColumnInfo> params;
+    if (!asking.isEmpty() && describeParams(sql.names(), row, newValues, params)) {
+        std::vector<fb::ColumnInfo> results;
+        if (tellReached)
+            results.push_back(fb::Statement::describedAs(fb::FieldKind::Integer));
+        fb::Statement st(*m_transaction, asking, std::move(params), std::move(results));
+        bindParams(st, sql.names(), row, newValues);
+        try {
+            st.execute();
+            return !tellReached || st.reachedRow();
+        } catch (const std::exception &e) {
+            // A key that is not unique reaches several rows: written as prepared below.
+            if (!tellReached || !fb::Statement::isManyRowsError(e))
+                throw;
+        }
+    }
+    fb::Statement st(*m_transaction, text);
+    bindParams(st, sql.names(), row, newValues);
+    st.execute();
+    const bool counted = st.type() == fb::Statement::Type::Update || st.type() == fb::Statement::Type::Delete;
+    return !tellReached || !counted || st.affectedRows() > 0;
+}
+
 void DataSet::open()
 {
     if (isActive())
@@ -893,10 +946,7 @@ void DataSet::post()
     if (sql.isEmpty())
         throw DataError(named(m_name, "Cannot modify a read-only dataset"));
     if (inserting || !writeChangedColumns(typed)) {
-        fb::Statement st(*m_transaction, sql.positional());
-        bindParams(st, sql.names(), &m_rows[m_current], &m_editBuffer);
-        st.execute();
-        if (!inserting && st.type() == fb::Statement::Type::Update && st.affectedRows() == 0)
+        if (!write(sql, &m_rows[m_current], &m_editBuffer, !inserting))
             throw rowGone();
     }
     run(afterWrite);
@@ -961,10 +1011,7 @@ bool DataSet::writeChangedColumns(const std::vector<QVariant> &typed)
     if (changed.empty())
         return true;
     const ParamSql &sql = modify.narrowed(changed, derived, kinds);
-    fb::Statement st(*m_transaction, sql.positional());
-    bindParams(st, sql.names(), &row, &m_editBuffer);
-    st.execute();
-    if (st.affectedRows() == 0)
+    if (!write(sql, &row, &m_editBuffer, true))
         refuseConflict(changedColumns);
     return true;
 }
@@ -1073,11 +1120,7 @@ void DataSet::remove()
     if (sql.isEmpty())
         throw DataError(named(m_name, "Cannot modify a read-only dataset"));
     postDetails(false);
-    {
-        fb::Statement st(*m_transaction, sql.positional());
-        bindParams(st, sql.names(), &m_rows[m_current], nullptr);
-        st.execute();
-    }
+    write(sql, &m_rows[m_current], nullptr, false);
     const int row = m_current;
     emit rowsAboutToBeRemoved(row, row);
     m_rows.erase(m_rows.begin() + row);

@@ -206,6 +206,12 @@ private:
     void unpack(Row &row) const;
     void calculate(int row);
     void bindParams(fb::Statement &st, const QStringList &names, const Row *row, const std::vector<QVariant> *newValues);
+    // Runs an insert, update or delete of one row; true when it reached a row (always true unless
+    // asked to tell).
+    bool write(const ParamSql &sql, const Row *row, const std::vector<QVariant> *newValues, bool tellReached);
+    // The parameters as the fields they name describe them; false when one is of no known kind.
+    bool describeParams(const QStringList &names, const Row *row, const std::vector<QVariant> *newValues,
+                        std::vector<fb::ColumnInfo> &params) const;
     QVariant paramValue(const QString &name, const Row *row, const std::vector<QVariant> *newValues) const;
     const ParamSql &statementFor(int which) const;
     const ModifyStatement &modifyStatement() const;

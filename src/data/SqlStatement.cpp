@@ -24,12 +24,40 @@ void SqlStatement::exec()
         m_statement = std::make_unique<fb::Statement>(*m_transaction, m_sql.positional());
     for (int i = 0; i < m_sql.names().size() && i < m_statement->paramCount(); ++i)
         m_statement->setValue(i, m_params.value(m_sql.names()[i]));
+    m_rowsAffected = 0;
     m_statement->execute();
     const auto type = m_statement->type();
-    m_rowsAffected = (type == fb::Statement::Type::Insert || type == fb::Statement::Type::Update
-                      || type == fb::Statement::Type::Delete)
-                         ? m_statement->affectedRows()
-                         : 0;
+    if (type == fb::Statement::Type::Insert || type == fb::Statement::Type::Update ||
+        type == fb::Statement::Type::Delete)
+        m_rowsAffected = -1;
+}
+
+int SqlStatement::rowsAffected()
+{
+    if (m_rowsAffected < 0)
+        m_rowsAffected = m_statement ? m_statement->affectedRows() : 0;
+    return m_rowsAffected;
+}
+
+bool SqlStatement::execOnce()
+{
+    const QString text = m_sql.positional();
+    const QString asking = fb::Statement::askingForReachedRow(text);
+    std::vector<fb::ColumnInfo> params;
+    for (const QString &name : m_sql.names())
+        params.push_back(fb::Statement::describedAs(m_params.value(name)));
+    std::vector<fb::ColumnInfo> results;
+    if (!asking.isEmpty())
+        results.push_back(fb::Statement::describedAs(fb::FieldKind::Integer));
+    m_statement.reset();
+    m_rowsAffected = 0;
+    fb::Statement st(*m_transaction, asking.isEmpty() ? text : asking, std::move(params), std::move(results));
+    for (int i = 0; i < m_sql.names().size() && i < st.paramCount(); ++i)
+        st.setValue(i, m_params.value(m_sql.names()[i]));
+    st.execute();
+    const bool reached = asking.isEmpty() || st.reachedRow();
+    m_rowsAffected = reached ? 1 : 0;
+    return reached;
 }
 
 bool SqlStatement::next()

@@ -34,7 +34,11 @@ public:
     bool next();
     QVariant value(int column) const;
     QVariant value(const QString &column) const;
-    int rowsAffected() const { return m_rowsAffected; }
+    // Rows the last insert, update or delete reached; asked of the server only when wanted.
+    int rowsAffected();
+    // Runs an insert, update or delete that reaches at most one row, in one request and without a
+    // prepare: the parameters travel in the types of the values set. True when it reached a row.
+    bool execOnce();
     // Runs a select and gives the first column of its first row (invalid when there is none).
     QVariant scalar();
 
@@ -43,7 +47,7 @@ private:
     ParamSql m_sql;
     QHash<QString, QVariant> m_params;
     std::unique_ptr<fb::Statement> m_statement;
-    int m_rowsAffected = 0;
+    int m_rowsAffected = 0; // -1: not asked yet
 };
 
 } // namespace data

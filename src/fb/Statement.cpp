@@ -191,31 +191,252 @@ void Statement::setExecuteObserver(std::function<void(const QString &sql)> obser
     executeObserver() = std::move(observer);
 }
 
-Statement::Statement(Transaction &transaction, const QString &sql)
-    : d(std::make_unique<Impl>()), m_transaction(&transaction), m_sql(sql)
+bool Statement::adoptKept(Attachment &att)
+{
+    // The same text prepared before on this connection and finished with: taken as it is.
+    const std::shared_ptr<StatementPool> &pool = att.statementPool();
+    if (!pool)
+        return false;
+    std::unique_ptr<Impl> kept = pool->take(m_sql);
+    if (!kept) {
+        d->pool = pool;
+        return false;
+    }
+    d = std::move(kept);
+    d->attachment = &att;
+    for (auto &slot : d->paramSlots)
+        slot = ParamSlot{};
+    m_type = d->type;
+    m_columns = d->columns;
+    m_params = d->params;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+        m_rawData.push_back(d->out->sqlvar[i].sqldata);
+    m_rawInd = d->outInd.data();
+    if (Trace::enabled())
+        Trace::write(QStringLiteral("prepared before: ") + m_sql.simplified());
+    return true;
+}
+
+namespace {
+
+Statement::Type typeOfText(const QString &sql)
+{
+    static const QRegularExpression word(QStringLiteral("^\\s*(\\w+)(\\s+(\\w+))?"));
+    const QRegularExpressionMatch m = word.match(sql);
+    const QString first = m.captured(1).toLower();
+    if (first == QLatin1String("select") || first == QLatin1String("with"))
+        return Statement::Type::Select;
+    if (first == QLatin1String("insert"))
+        return Statement::Type::Insert;
+    if (first == QLatin1String("update"))
+        return Statement::Type::Update;
+    if (first == QLatin1String("delete"))
+        return Statement::Type::Delete;
+    if (first == QLatin1String("execute") &&
+        m.captured(3).compare(QLatin1String("procedure"), Qt::CaseInsensitive) == 0)
+        return Statement::Type::ExecProcedure;
+    return StatementPool::changesSchema(sql) ? Statement::Type::Ddl : Statement::Type::Other;
+}
+
+} // namespace
+
+ColumnInfo Statement::describedAs(FieldKind kind, short scale, short length)
+{
+    ColumnInfo c;
+    c.kind = kind;
+    c.scale = scale;
+    switch (kind) {
+    case FieldKind::Text:
+    case FieldKind::Unknown:
+        c.kind = FieldKind::Text;
+        c.sqlType = SQL_VARYING;
+        c.subType = 127; // CS_dynamic: the connection's character set
+        c.length = length > 0 ? length : 1;
+        c.charLength = c.length;
+        break;
+    case FieldKind::SmallInt:
+        c.sqlType = SQL_SHORT;
+        c.length = 2;
+        break;
+    case FieldKind::Integer:
+        c.sqlType = SQL_LONG;
+        c.length = 4;
+        break;
+    case FieldKind::BigInt:
+    case FieldKind::Numeric:
+        c.sqlType = SQL_INT64;
+        c.length = 8;
+        break;
+    case FieldKind::Float:
+    case FieldKind::Double:
+        c.kind = FieldKind::Double;
+        c.sqlType = SQL_DOUBLE;
+        c.length = 8;
+        break;
+    case FieldKind::Date:
+        c.sqlType = SQL_TYPE_DATE;
+        c.length = 4;
+        break;
+    case FieldKind::Time:
+        c.sqlType = SQL_TYPE_TIME;
+        c.length = 4;
+        break;
+    case FieldKind::Timestamp:
+        c.sqlType = SQL_TIMESTAMP;
+        c.length = 8;
+        break;
+    case FieldKind::TextBlob:
+        c.sqlType = SQL_BLOB;
+        c.subType = 1;
+        c.length = 8;
+        break;
+    case FieldKind::Blob:
+        c.sqlType = SQL_BLOB;
+        c.length = 8;
+        break;
+    case FieldKind::Boolean:
+        c.sqlType = SQL_BOOLEAN;
+        c.length = 1;
+        break;
+    }
+    if (c.kind == FieldKind::Numeric && scale == 0)
+        c.kind = FieldKind::BigInt;
+    return c;
+}
+
+ColumnInfo Statement::describedAs(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return describedAs(FieldKind::Text);
+    if (value.userType() == qMetaTypeId<Numeric>())
+        return describedAs(FieldKind::Numeric, static_cast<short>(-value.value<Numeric>().scale));
+    switch (value.userType()) {
+    case QMetaType::Bool:
+        return describedAs(FieldKind::Integer);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return describedAs(FieldKind::BigInt);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return describedAs(FieldKind::Double);
+    case QMetaType::QDate:
+        return describedAs(FieldKind::Date);
+    case QMetaType::QTime:
+        return describedAs(FieldKind::Time);
+    case QMetaType::QDateTime:
+        return describedAs(FieldKind::Timestamp);
+    case QMetaType::QByteArray:
+        return describedAs(FieldKind::Blob);
+    default:
+        return describedAs(FieldKind::Text);
+    }
+}
+
+QString Statement::askingForReachedRow(const QString &sql)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*(update|delete)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression returning(QStringLiteral("\\breturning\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (!plain.match(sql).hasMatch() || returning.match(sql).hasMatch())
+        return QString();
+    return sql + QStringLiteral("\nreturning 1");
+}
+
+bool Statement::reachedRow()
+{
+    // Over an older server the one row comes with nulls when nothing matched; a newer one sends no row.
+    return fetch() && !isNull(0);
+}
+
+bool Statement::isManyRowsError(const std::exception &error)
+{
+    const auto *fbError = dynamic_cast<const FbError *>(&error);
+    return fbError && fbError->hasCode(335544652L); // multiple rows in singleton select
+}
+
+bool Statement::isPrepared() const noexcept
+{
+    return d && d->handle != 0;
+}
+
+Statement::Statement(Transaction &transaction, const QString &sql, std::vector<ColumnInfo> params,
+                     std::vector<ColumnInfo> results)
+    : d(std::make_unique<Impl>())
+    , m_transaction(&transaction)
+    , m_sql(sql)
 {
     Attachment &att = transaction.attachment();
     if (!transaction.isActive())
         transaction.start();
-    // The same text prepared before on this connection and finished with: taken as it is.
-    if (const std::shared_ptr<StatementPool> &pool = att.statementPool()) {
-        if (std::unique_ptr<Impl> kept = pool->take(sql)) {
-            d = std::move(kept);
-            d->attachment = &att;
-            for (auto &slot : d->paramSlots)
-                slot = ParamSlot{};
-            m_type = d->type;
-            m_columns = d->columns;
-            m_params = d->params;
-            for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
-                m_rawData.push_back(d->out->sqlvar[i].sqldata);
-            m_rawInd = d->outInd.data();
-            if (Trace::enabled())
-                Trace::write(QStringLiteral("prepared before: ") + sql.simplified());
-            return;
-        }
-        d->pool = pool;
+    if (adoptKept(att))
+        return;
+    // Nothing of it goes back to the pool: there is no prepared statement to keep.
+    d->pool.reset();
+    d->attachment = &att;
+    m_type = typeOfText(sql);
+    m_params = std::move(params);
+    m_columns = std::move(results);
+    d->out = allocSqlda(static_cast<int>(m_columns.size()));
+    d->out->sqld = static_cast<ISC_SHORT>(m_columns.size());
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
+        XSQLVAR &v = d->out->sqlvar[i];
+        const ColumnInfo &c = m_columns[i];
+        v.sqltype = c.sqlType;
+        v.sqllen = c.length;
+        v.sqlscale = c.scale;
+        v.sqlsubtype = c.subType;
     }
+    bindResultBuffers();
+    d->in = allocSqlda(static_cast<int>(m_params.size()));
+    d->in->sqld = static_cast<ISC_SHORT>(m_params.size());
+    d->paramSlots.resize(m_params.size());
+    d->type = m_type;
+}
+
+void Statement::bindResultBuffers()
+{
+    // Output buffers: one block, each value aligned to 8 bytes.
+    const int nOut = d->out->sqld;
+    d->out->sqln = static_cast<ISC_SHORT>(std::max(nOut, 1));
+    std::vector<size_t> offsets(nOut);
+    size_t total = 0;
+    for (int i = 0; i < nOut; ++i) {
+        XSQLVAR &v = d->out->sqlvar[i];
+        size_t len = v.sqllen;
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            len += 2;
+        offsets[i] = total;
+        total += (len + 7) & ~size_t(7);
+    }
+    d->outBuf.assign(total + 8, 0);
+    d->outInd.assign(std::max(nOut, 1), 0);
+    m_rawData.clear();
+    for (int i = 0; i < nOut; ++i) {
+        XSQLVAR &v = d->out->sqlvar[i];
+        v.sqldata = d->outBuf.data() + offsets[i];
+        v.sqlind = &d->outInd[i];
+        v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);
+        m_rawData.push_back(v.sqldata);
+    }
+    m_rawInd = d->outInd.data();
+}
+
+Statement::Statement(Transaction &transaction, const QString &sql)
+    : d(std::make_unique<Impl>())
+    , m_transaction(&transaction)
+    , m_sql(sql)
+{
+    Attachment &att = transaction.attachment();
+    if (!transaction.isActive())
+        transaction.start();
+    if (adoptKept(att))
+        return;
     if (prepareObserver())
         prepareObserver()(sql);
     if (Trace::enabled())
@@ -256,31 +477,10 @@ Statement::Statement(Transaction &transaction, const QString &sql)
         }
     }
 
-    // Output buffers: one block, each value aligned to 8 bytes.
     const int bpc = att.codec().maxBytesPerChar();
-    const int nOut = d->out->sqld;
-    d->out->sqln = static_cast<ISC_SHORT>(std::max(nOut, 1));
-    std::vector<size_t> offsets(nOut);
-    size_t total = 0;
-    for (int i = 0; i < nOut; ++i) {
-        XSQLVAR &v = d->out->sqlvar[i];
-        m_columns.push_back(describe(v, bpc));
-        size_t len = v.sqllen;
-        if ((v.sqltype & ~1) == SQL_VARYING)
-            len += 2;
-        offsets[i] = total;
-        total += (len + 7) & ~size_t(7);
-    }
-    d->outBuf.assign(total + 8, 0);
-    d->outInd.assign(std::max(nOut, 1), 0);
-    for (int i = 0; i < nOut; ++i) {
-        XSQLVAR &v = d->out->sqlvar[i];
-        v.sqldata = d->outBuf.data() + offsets[i];
-        v.sqlind = &d->outInd[i];
-        v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);
-        m_rawData.push_back(v.sqldata);
-    }
-    m_rawInd = d->outInd.data();
+    for (int i = 0; i < d->out->sqld; ++i)
+        m_columns.push_back(describe(d->out->sqlvar[i], bpc));
+    bindResultBuffers();
 
     // Input parameters.
     d->in = allocSqlda(10);
@@ -623,7 +823,7 @@ void Statement::execute()
             else
                 values << QStringLiteral("<value>");
         }
-        Trace::write(QStringLiteral("execute: ") + m_sql.simplified() +
+        Trace::write((d->handle ? QStringLiteral("execute: ") : QStringLiteral("execute once: ")) + m_sql.simplified() +
                      (values.isEmpty() ? QString() : QStringLiteral("  params: ") + values.join(QStringLiteral(", "))));
     }
     const auto traceTime = qScopeGuard([&] {
@@ -634,6 +834,18 @@ void Statement::execute()
     if (m_type == Type::Ddl)
         d->attachment->forgetPreparedStatements();
     ISC_STATUS_ARRAY st;
+    if (!d->handle) {
+        // Sent once: the text, the parameters and the answer travel together.
+        if (m_type == Type::Ddl || m_type == Type::Other)
+            d->attachment->forgetPreparedStatements();
+        const QByteArray text = d->attachment->codec().encode(m_sql);
+        isc_dsql_exec_immed2(st, d->attachment->handlePtr(), m_transaction->handlePtr(),
+                             static_cast<unsigned short>(text.size()), text.constData(), SQL_DIALECT_V6,
+                             nIn ? d->in.get() : nullptr, columnCount() > 0 ? d->out.get() : nullptr);
+        FbError::check(st);
+        m_singletonPending = columnCount() > 0;
+        return;
+    }
     const bool isSelect = m_type == Type::Select || m_type == Type::SelectForUpdate;
     if (!isSelect && columnCount() > 0) {
         isc_dsql_execute2(st, m_transaction->handlePtr(), &d->handle, SQL_DIALECT_V6, nIn ? d->in.get() : nullptr,
@@ -682,6 +894,8 @@ void Statement::closeCursor()
 
 int Statement::affectedRows()
 {
+    if (!d->handle)
+        throw FbError::client(QStringLiteral("A statement sent once cannot tell its affected rows: %1").arg(m_sql));
     if (Trace::enabled())
         Trace::write(QStringLiteral("info: records"));
     const char items[] = {isc_info_sql_records};

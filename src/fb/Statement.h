@@ -60,7 +60,29 @@ public:
     enum class Type { Select, SelectForUpdate, Insert, Update, Delete, Ddl, ExecProcedure, SetGenerator, Other };
 
     Statement(Transaction &transaction, const QString &sql);
+    // A statement sent once, run in one round trip without a prepare of its own: the caller says
+    // what its parameters are and what its one row of results holds (RETURNING, a select of one
+    // row), and the server converts to and from those types. A kept statement of the same text is
+    // taken instead when there is one. Such a statement cannot tell its affected rows: ask with
+    // RETURNING instead.
+    Statement(Transaction &transaction, const QString &sql, std::vector<ColumnInfo> params,
+              std::vector<ColumnInfo> results);
     ~Statement();
+
+    // A parameter or result of the given kind, as a caller describes it for a statement sent once.
+    // Texts travel in the connection's character set; a numeric result needs its scale.
+    static ColumnInfo describedAs(FieldKind kind, short scale = 0, short length = 0);
+    // A parameter described by the value bound to it: its type as the program holds it.
+    static ColumnInfo describedAs(const QVariant &value);
+    // Whether the statement was prepared (or taken kept) rather than sent once.
+    bool isPrepared() const noexcept;
+    // An update or delete sent once tells whether it reached a row by RETURNING: the text that asks
+    // (empty for a statement that is no plain update or delete, or that returns already), and the
+    // answer after execute(). At most one row may match.
+    static QString askingForReachedRow(const QString &sql);
+    bool reachedRow();
+    // The server's refusal of a RETURNING that matched more than one row.
+    static bool isManyRowsError(const std::exception &error);
 
     // Hears the text of every statement prepared from now on (tests count the statements a window
     // sends); an empty function stops it. Not for use across threads.
@@ -141,6 +163,8 @@ public:
 private:
     friend class StatementPool;
     struct Impl;
+    bool adoptKept(Attachment &attachment);
+    void bindResultBuffers();
     void checkColumn(int i) const;
     void checkParam(int i) const;
 

@@ -373,6 +373,123 @@ TEST_F(AccessLayerTest, FinishedStatementsAreTakenAgainByTheSameTextOnTheSameCon
     t4.commit();
 }
 
+// A statement sent once travels with its parameters and answer in one request: no prepare, the
+// types the caller gives converted by the server, texts in the connection's character set whatever
+// the column's, and the affected row told by RETURNING, null when nothing matched.
+TEST_F(AccessLayerTest, StatementsSentOnceRunWithoutAPrepareAndAnswerInOneRow)
+{
+    using fb::FieldKind;
+    QStringList prepared;
+    fb::Statement::setPrepareObserver([&](const QString &sql) { prepared << sql; });
+    const auto quiet = qScopeGuard([] { fb::Statement::setPrepareObserver({}); });
+    const auto as = [](FieldKind k) { return fb::Statement::describedAs(k); };
+    const QString memo = QString(40000, QLatin1Char('m')) + QStringLiteral(" Jõhvi");
+    const QDateTime ts(QDate(2026, 12, 13), QTime(9, 30, 15, 250));
+    for (const char *charset : {"UTF8", "ISO8859_1"}) {
+        SCOPED_TRACE(charset);
+        fb::Attachment att = s_db->connect(QString::fromLatin1(charset));
+        fb::Transaction tr(att);
+        {
+            fb::Statement ins(
+                tr, "insert into RT (ID, S, N2, DT, TS, V, C, M, BO, D) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {as(FieldKind::Integer), as(FieldKind::SmallInt), as(FieldKind::Numeric), as(FieldKind::Date),
+                 as(FieldKind::Timestamp), as(FieldKind::Text), as(FieldKind::Text), as(FieldKind::TextBlob),
+                 as(FieldKind::Boolean), as(FieldKind::Double)},
+                {});
+            EXPECT_FALSE(ins.isPrepared());
+            ins.setInt(0, 500);
+            ins.setString(1, u"12");                  // a number as text: the server converts it
+            ins.setNumeric(2, fb::Numeric{12345, 3}); // rounds to the column's two decimals
+            ins.setDate(3, QDate(2026, 12, 13));
+            ins.setTimestamp(4, ts);
+            ins.setString(5, u"Jõhvi õäöüÕ");
+            ins.setNull(6);
+            ins.setString(7, memo);
+            ins.setBool(8, true);
+            ins.setDouble(9, 2.5);
+            ins.execute();
+            EXPECT_FALSE(ins.fetch());
+            EXPECT_THROW(ins.affectedRows(), fb::FbError);
+        }
+        EXPECT_TRUE(prepared.isEmpty()) << prepared.join(QLatin1Char('\n')).toStdString();
+        {
+            fb::Statement sel(tr, "select S, N2, DT, TS, V, C, M, BO, D from RT where ID = 500");
+            sel.execute();
+            ASSERT_TRUE(sel.fetch());
+            EXPECT_EQ(sel.getInt(0), 12);
+            EXPECT_EQ(sel.getString(1), QStringLiteral("12.35"));
+            EXPECT_EQ(sel.getDate(2), QDate(2026, 12, 13));
+            EXPECT_EQ(sel.getTimestamp(3), ts);
+            EXPECT_EQ(sel.getString(4), QStringLiteral("Jõhvi õäöüÕ"));
+            EXPECT_TRUE(sel.isNull(5));
+            EXPECT_EQ(sel.getString(6), memo);
+            EXPECT_TRUE(sel.getBool(7));
+            EXPECT_DOUBLE_EQ(sel.getDouble(8), 2.5);
+        }
+        prepared.clear();
+        // The row an update or delete reached, told in the same answer.
+        const QString update =
+            QStringLiteral("update RT set V = ? where ID = ? and V is not distinct from ? returning 1");
+        const auto changed = [&](int id, const QString &was) {
+            fb::Statement up(tr, update, {as(FieldKind::Text), as(FieldKind::Integer), as(FieldKind::Text)},
+                             {as(FieldKind::Integer)});
+            up.setString(0, u"uus");
+            up.setInt(1, id);
+            up.setString(2, was);
+            up.execute();
+            return up.fetch() && !up.isNull(0);
+        };
+        EXPECT_FALSE(changed(500, QStringLiteral("Jõhvi")));
+        EXPECT_FALSE(changed(501, QStringLiteral("Jõhvi õäöüÕ")));
+        EXPECT_TRUE(changed(500, QStringLiteral("Jõhvi õäöüÕ")));
+        // A result of one row: the next value of a generator.
+        {
+            fb::Statement gen(tr, "select gen_id(KONTAKT_KONTAKTID_GEN, 0) from RDB$DATABASE", {},
+                              {as(FieldKind::BigInt)});
+            gen.execute();
+            ASSERT_TRUE(gen.fetch());
+            EXPECT_GE(gen.getInt(0), 0);
+        }
+        // What the server refuses comes back as its error, the statement undone.
+        {
+            fb::Statement dup(tr, "insert into RT (ID, V) values (?, ?)", {as(FieldKind::Integer), as(FieldKind::Text)},
+                              {});
+            dup.setInt(0, 500);
+            dup.setString(1, u"teine");
+            try {
+                dup.execute();
+                FAIL() << "a second row of the same key was stored";
+            } catch (const fb::FbError &e) {
+                EXPECT_TRUE(e.hasCode(fb::FbError::UniqueKey)) << e.message().toStdString();
+            }
+            dup.setInt(0, 502);
+            dup.setString(1, QString(21, QLatin1Char('x')));
+            EXPECT_THROW(dup.execute(), fb::FbError);
+        }
+        EXPECT_TRUE(prepared.isEmpty());
+        {
+            fb::Statement count(tr, "select count(*) from RT where ID between 500 and 502");
+            count.execute();
+            ASSERT_TRUE(count.fetch());
+            EXPECT_EQ(count.getInt(0), 1);
+        }
+        // A statement of the same text kept by the connection is taken instead.
+        const QString byKey = QStringLiteral("delete from RT where ID = ?");
+        {
+            fb::Statement first(tr, byKey);
+            first.setInt(0, 999);
+            first.execute();
+        }
+        fb::Statement kept(tr, byKey, {as(FieldKind::Integer)}, {});
+        EXPECT_TRUE(kept.isPrepared());
+        kept.setInt(0, 500);
+        kept.execute();
+        EXPECT_EQ(kept.affectedRows(), 1);
+        tr.rollback();
+        prepared.clear();
+    }
+}
+
 TEST_F(AccessLayerTest, DestructorRollsBackAndNeverCommits)
 {
     fb::Attachment att = s_db->connect();
