@@ -70,7 +70,8 @@ void TdmKontaktEdit::setUp()
     m_contact = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKontakt"));
     data::DataSetCaptions::Follow(*m_contact, QStringLiteral("TdmKontaktEdit"));
     DataSet &c = *m_contact;
-    c.setSelectSql(QStringLiteral("select * from KONTAKT\nWHERE KontaktID=:KontaktID"));
+    // The same text as the row's refresh after a post: the statement prepared to open is taken again.
+    c.setSelectSql(QStringLiteral("select * from KONTAKT where KONTAKTID = :KONTAKTID"));
     data::TData1::MakeEditable(c, QStringLiteral("KONTAKT"), data::TData1::ContactColumns(), {QStringLiteral("KONTAKTID")},
                                QStringLiteral("KONTAKT_KONTAKTID_GEN"));
     data::AttachTextRulesByType(c);
@@ -140,23 +141,25 @@ void TdmKontaktEdit::setUp()
     m_plans = std::make_unique<DataSet>(m_data.IBTransaction1(), QStringLiteral("taKliJargmKontaktidL"));
     data::DataSetCaptions::Follow(*m_plans, QStringLiteral("TdmKontaktEdit"));
     // What tells the plans apart comes first; the codes follow, for the prefill, and are not shown.
-    m_plans->setSelectSql(QStringLiteral("select JKONTAKTKUUP, JKONTAKTKELL, JKONTAKTLIIKNIMI, JKONTAKTTEEMA, "
-                                         "KONTAKTISIKNIMI, JKONTAKTKOKKULEPE, JKONTTAHTAEG, PROJNIMI, TOOTENIMI, "
-                                         "JKONTAKTKOMMENT, JKONTAKTID, KLIKOOD, AGENTKOOD, JKONTAKTKUUPKUNI, "
-                                         "JKONTAKTKELLKUNI, JKONTAKTLIIK, KLIKISIKKOOD, REGAGENTKOOD, AGENTTUTVUNUD, "
-                                         "PROJID, TOOTEGRID, TOOTEID, AGENTNIMI, REGAGENTNIMI, KLINIMI, TOOTEGRNIMI\n"
-                                         "from KLIJKONT\n"
-                                         "where KLIKOOD=:KLIKOOD\n"
-                                         "  and AGENTKOOD=:AGENTKOOD\n"
-                                         "  and (:JKONTAKTID=0 OR JKONTAKTID=:JKONTAKTID)\n"
-                                         "order by JKONTAKTKUUP, JKONTAKTKELL"));
+    m_plans->setSelectSql(
+        QStringLiteral("select JKONTAKTKUUP, JKONTAKTKELL, JKONTAKTLIIKNIMI, JKONTAKTTEEMA, "
+                       "KONTAKTISIKNIMI, JKONTAKTKOKKULEPE, JKONTTAHTAEG, PROJNIMI, TOOTENIMI, "
+                       "JKONTAKTKOMMENT, JKONTAKTID, KLIKOOD, AGENTKOOD, JKONTAKTKUUPKUNI, "
+                       "JKONTAKTKELLKUNI, JKONTAKTLIIK, KLIKISIKKOOD, REGAGENTKOOD, AGENTTUTVUNUD, "
+                       "PROJID, TOOTEGRID, TOOTEID, AGENTNIMI, REGAGENTNIMI, KLINIMI, TOOTEGRNIMI,\n"
+                       "(select KLIOMVORM from KLIENTK where KLIENTK.KLIKOOD = KLIJKONT.KLIKOOD) as KLIOMVORM\n"
+                       "from KLIJKONT\n"
+                       "where KLIKOOD=:KLIKOOD\n"
+                       "  and AGENTKOOD=:AGENTKOOD\n"
+                       "  and (:JKONTAKTID=0 OR JKONTAKTID=:JKONTAKTID)\n"
+                       "order by JKONTAKTKUUP, JKONTAKTKELL"));
     m_plans->setDeleteSql(QStringLiteral("delete from KLIJKONT where JKONTAKTID = :OLD_JKONTAKTID"));
     data::AttachTextRulesByType(*m_plans);
     // The plan choice shows what tells the plans apart.
     m_plans->onCalcFields.clear();
     for (const char *hidden : {"JKONTAKTID", "KLIKOOD", "AGENTKOOD", "JKONTAKTKUUPKUNI", "JKONTAKTKELLKUNI",
                                "JKONTAKTLIIK", "KLIKISIKKOOD", "REGAGENTKOOD", "AGENTTUTVUNUD", "PROJID", "TOOTEGRID",
-                               "TOOTEID", "AGENTNIMI", "REGAGENTNIMI", "KLINIMI", "TOOTEGRNIMI"})
+                               "TOOTEID", "AGENTNIMI", "REGAGENTNIMI", "KLINIMI", "TOOTEGRNIMI", "KLIOMVORM"})
         m_plans->defineField(QString::fromLatin1(hidden)).setVisible(false);
     m_plansSource = std::make_unique<data::DataSource>(m_plans.get());
 }
@@ -185,7 +188,7 @@ void TdmKontaktEdit::OpenNew(const ContactRequest &request)
     m_contactId = 0;
     m_contact->close();
     m_contact->setParam(QStringLiteral("KONTAKTID"), -1);
-    m_contact->open();
+    m_contact->openEmpty();
 }
 
 bool TdmKontaktEdit::Prepare()
@@ -251,12 +254,16 @@ void TdmKontaktEdit::newRecord()
     if (m_request.clientCode > 0) {
         c.field(QStringLiteral("KLIKOOD")).setValue(m_request.clientCode);
         c.field(QStringLiteral("KLINIMI")).setValue(m_request.clientName);
-        // The legal form belongs to the name the window shows.
-        data::SqlStatement &q = m_data.qFastSQL1();
-        q.setSql(QStringLiteral("select KLIOMVORM from KLIENTK where KLIKOOD = :KLIKOOD"));
-        q.clearParams();
-        q.setParam(QStringLiteral("KLIKOOD"), m_request.clientCode);
-        c.field(QStringLiteral("KLIOMVORM")).setValue(q.scalar());
+        // The legal form belongs to the name the window shows; a chosen plan has read it already.
+        if (ChosenPlan() > 0) {
+            c.field(QStringLiteral("KLIOMVORM")).setValue(m_plans->field(QStringLiteral("KLIOMVORM")).value());
+        } else {
+            data::SqlStatement &q = m_data.qFastSQL1();
+            q.setSql(QStringLiteral("select KLIOMVORM from KLIENTK where KLIKOOD = :KLIKOOD"));
+            q.clearParams();
+            q.setParam(QStringLiteral("KLIKOOD"), m_request.clientCode);
+            c.field(QStringLiteral("KLIOMVORM")).setValue(q.scalar());
+        }
     }
     if (m_request.agentCode >= 1) {
         c.field(QStringLiteral("AGENTKOOD")).setValue(m_request.agentCode);
@@ -355,21 +362,31 @@ void TdmKontaktEdit::beforePost()
                           c.field(QStringLiteral("KONTAKTKELLKUNI")), units.isNull() ? 0 : static_cast<int>(units.asInt()));
 }
 
-bool TdmKontaktEdit::settlePlan(int planId)
+bool TdmKontaktEdit::dropPlanOfTheContact(int planId)
 {
-    const DataSet &c = *m_contact;
-    data::SqlStatement q(m_data.IBTransaction1());
     // A plan for the contact's agent on the contact's day or before goes without a question, in one
     // request, while it still holds that.
+    const DataSet &c = *m_contact;
+    if (c.field(QStringLiteral("KONTAKTKUUP")).isNull())
+        return false;
+    data::SqlStatement q(m_data.IBTransaction1());
     q.setSql(QStringLiteral("delete from KLIJKONT where JKONTAKTID = :JKONTAKTID and JKONTAKTKUUP <= :KUUP "
                             "and AGENTKOOD = :AGENTKOOD"));
     q.setParam(QStringLiteral("JKONTAKTID"), planId);
     q.setParam(QStringLiteral("KUUP"), c.field(QStringLiteral("KONTAKTKUUP")).asDate());
     q.setParam(QStringLiteral("AGENTKOOD"), data::IntOf(c, "AGENTKOOD"));
-    if (!c.field(QStringLiteral("KONTAKTKUUP")).isNull() && q.execOnce()) {
-        m_data.IBTransaction1().commitRetaining();
-        return true;
+    try {
+        return q.execOnce();
+    } catch (const fb::FbError &) {
+        // Held by another user: undone, and settled after the contact is saved.
+        return false;
     }
+}
+
+bool TdmKontaktEdit::settlePlan(int planId)
+{
+    const DataSet &c = *m_contact;
+    data::SqlStatement q(m_data.IBTransaction1());
     // The plan may have been moved to another day or agent since the window read it: the decision is
     // taken on what the database holds now, and the delete goes only while it still holds that.
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -420,16 +437,18 @@ bool TdmKontaktEdit::settlePlan(int planId)
 void TdmKontaktEdit::afterPost()
 {
     DataSet &c = *m_contact;
+    // The plans dataset is closed when the user chose to record without a plan. A plan the contact
+    // plainly fulfils goes in the same commit as the contact; any other is settled once the contact
+    // is in the database.
+    const int planId = ChosenPlan();
+    const bool planGone = planId > 0 && dropPlanOfTheContact(planId);
     data::SaveChangesAfterPost(c);
     m_contactId = data::IntOf(c, "KONTAKTID");
     const int client = data::IntOf(c, "KLIKOOD");
     std::exception_ptr planFailure;
-    // The plan goes only now that the contact is in the database; the plans dataset is closed when
-    // the user chose to record without a plan.
-    const int planId = ChosenPlan();
     if (planId > 0) {
         try {
-            if (settlePlan(planId)) {
+            if (planGone || settlePlan(planId)) {
                 m_data.PlansChanged();
                 TdmKlientEdit1::RefreshOpenCards(m_data, client, 0, 0);
             }

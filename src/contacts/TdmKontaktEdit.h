@@ -93,6 +93,7 @@ private:
     bool isOwnContact() const;
     // Removes the contact's plan after the contact is saved, asking first when the plan (as the
     // database holds it now) is of a later day or another agent; true when it was removed.
+    bool dropPlanOfTheContact(int planId);
     bool settlePlan(int planId);
     QString translatedCaption() const;
 

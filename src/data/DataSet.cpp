@@ -560,6 +560,16 @@ bool DataSet::write(const ParamSql &sql, const Row *row, const std::vector<QVari
 
 void DataSet::open()
 {
+    openRows(true);
+}
+
+void DataSet::openEmpty()
+{
+    openRows(false);
+}
+
+void DataSet::openRows(bool readRows)
+{
     if (isActive())
         return;
     if (m_select.isEmpty())
@@ -576,7 +586,8 @@ void DataSet::open()
         }
         st->setValue(i, v);
     }
-    st->execute();
+    if (readRows)
+        st->execute();
     emit aboutToReset();
     createFieldsFrom(*st);
     m_rows.clear();
@@ -589,7 +600,7 @@ void DataSet::open()
     m_followPending = false;
     m_state = State::Browse;
     // The first row arrives inside the reset, so that views see one consistent change.
-    if (m_cursor->fetch()) {
+    if (readRows && m_cursor->fetch()) {
         m_rows.push_back(readRow(*m_cursor));
     } else {
         m_cursor.reset();
@@ -803,7 +814,9 @@ QVariant DataSet::lookup(const QStringList &keyFields, const QVariantList &value
 
 QVariant DataSet::nextGeneratorValue() const
 {
-    fb::Statement st(*m_transaction, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(m_generator));
+    // Asked in one request: the text and its one value travel together.
+    fb::Statement st(*m_transaction, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(m_generator), {},
+                     {fb::Statement::describedAs(fb::FieldKind::BigInt)});
     st.execute();
     if (!st.fetch())
         throw DataError(Translate(QStringLiteral("Generator %1 gave no value")).arg(m_generator));
@@ -1051,6 +1064,10 @@ void DataSet::rereadRow(int rowIndex)
         calculate(rowIndex);
         return;
     }
+    // A select by the same key as the refresh holds this row alone: read to its end, which came
+    // with the row, its statement is free to be taken for the refresh.
+    if (m_cursor && m_cursor->sql() == sql.positional())
+        fetchAll();
     fb::Statement st(*m_transaction, sql.positional());
     Row &row = m_rows[rowIndex];
     bindParams(st, sql.names(), &row, nullptr);

@@ -104,6 +104,9 @@ public:
 
     // Open and close.
     void open();
+    // Opens without rows: the columns as the select describes them, the select not run (a new
+    // row is to be typed in).
+    void openEmpty();
     void close();
     void reopen();
     bool isActive() const { return m_state != State::Inactive; }
@@ -210,6 +213,7 @@ private:
     // asked to tell).
     bool write(const ParamSql &sql, const Row *row, const std::vector<QVariant> *newValues, bool tellReached);
     // The parameters as the fields they name describe them; false when one is of no known kind.
+    void openRows(bool readRows);
     bool describeParams(const QStringList &names, const Row *row, const std::vector<QVariant> *newValues,
                         std::vector<fb::ColumnInfo> &params) const;
     QVariant paramValue(const QString &name, const Row *row, const std::vector<QVariant> *newValues) const;
