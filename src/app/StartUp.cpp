@@ -270,7 +270,9 @@ int StartUp::run()
     m_data->SetSessionFilters();
 
     try {
-        for (const char *name : {"taAgendidL", "taAgendidOmaL", "taKontaktiLiigidL", "taPyhad"})
+        // The lists every window and rule looks names up in; the own agent's list and the holidays
+        // are read when first wanted (a contact's agent typed, a calendar shown).
+        for (const char *name : {"taAgendidL", "taKontaktiLiigidL"})
             m_data->dataSet(QString::fromLatin1(name))->open();
     } catch (const std::exception &e) {
         const QString message = ErrorLog::messageOf(e);

@@ -590,6 +590,9 @@ void DataSet::openRows(bool readRows)
         st->execute();
     emit aboutToReset();
     createFieldsFrom(*st);
+    m_selectColumns.clear();
+    for (int c = 0; c < st->columnCount(); ++c)
+        m_selectColumns.push_back(st->column(c));
     m_rows.clear();
     m_store = fb::RowStore(*st);
     m_cursor = std::move(st);
@@ -947,9 +950,16 @@ void DataSet::post()
     }
 
     const bool inserting = m_state == State::Insert;
+    const bool rowReturned = inserting && insertReturnsRow();
+    bool keyByInsert = false;
     if (inserting && !m_generator.isEmpty() && m_generatorMoment == GeneratorMoment::OnPost) {
-        if (Field *g = findField(m_generatorField); g && (m_editBuffer[g->index()].isNull() || !m_editBuffer[g->index()].isValid()))
-            m_editBuffer[g->index()] = nextGeneratorValue();
+        if (Field *g = findField(m_generatorField);
+            g && (m_editBuffer[g->index()].isNull() || !m_editBuffer[g->index()].isValid())) {
+            // Without details waiting for the key, the insert draws it itself and returns it.
+            keyByInsert = rowReturned && !hasDetails();
+            if (!keyByInsert)
+                m_editBuffer[g->index()] = nextGeneratorValue();
+        }
     }
 
     // A detail linked by a key that this post changes is posted before the key moves away from it.
@@ -958,7 +968,9 @@ void DataSet::post()
     const ParamSql &sql = statementFor(inserting ? Insert : Modify);
     if (sql.isEmpty())
         throw DataError(named(m_name, "Cannot modify a read-only dataset"));
-    if (inserting || !writeChangedColumns(typed)) {
+    if (rowReturned) {
+        insertReturningRow(keyByInsert);
+    } else if (inserting || !writeChangedColumns(typed)) {
         if (!write(sql, &m_rows[m_current], &m_editBuffer, !inserting))
             throw rowGone();
     }
@@ -973,7 +985,10 @@ void DataSet::post()
     // failed re-read is reported afterwards, so that no written change is left uncommitted.
     std::exception_ptr rereadFailure;
     try {
-        rereadRow(m_current);
+        if (rowReturned)
+            calculate(m_current);
+        else
+            rereadRow(m_current);
     } catch (...) {
         rereadFailure = std::current_exception();
     }
@@ -982,6 +997,64 @@ void DataSet::post()
     if (rereadFailure)
         std::rethrow_exception(rereadFailure);
     followMasterIfPending();
+}
+
+bool DataSet::hasDetails() const
+{
+    for (const QPointer<DataSource> &src : m_sources)
+        if (src && !src->details().empty())
+            return true;
+    return false;
+}
+
+bool DataSet::insertReturnsRow() const
+{
+    // The row as the refresh would read it comes back with the insert when the refresh reads the
+    // whole row of the inserted table and the select's columns are that table's own.
+    static const QRegularExpression insertInto(QStringLiteral("^\\s*insert\\s+into\\s+(\\w+)\\s*\\("),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression wholeRow(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+(\\w+)\\s+where\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression returning(QStringLiteral("\\breturning\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (m_selectColumns.empty())
+        return false;
+    const QString &insert = statementFor(Insert).original();
+    const QRegularExpressionMatch into = insertInto.match(insert);
+    const QRegularExpressionMatch refresh = wholeRow.match(statementFor(Refresh).original());
+    if (!into.hasMatch() || !refresh.hasMatch() || returning.match(insert).hasMatch() ||
+        into.captured(1).compare(refresh.captured(1), Qt::CaseInsensitive) != 0)
+        return false;
+    for (const fb::ColumnInfo &c : m_selectColumns)
+        if (c.kind == fb::FieldKind::Unknown || c.name != c.alias ||
+            c.relation.compare(into.captured(1), Qt::CaseInsensitive) != 0 || !findField(c.alias))
+            return false;
+    std::vector<fb::ColumnInfo> params;
+    return describeParams(statementFor(Insert).names(), nullptr, &m_editBuffer, params);
+}
+
+void DataSet::insertReturningRow(bool keyByInsert)
+{
+    QString text = statementFor(Insert).original();
+    if (keyByInsert)
+        text.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(m_generatorField)),
+                                        QRegularExpression::CaseInsensitiveOption),
+                     QStringLiteral("gen_id(%1, 1)").arg(m_generator));
+    QStringList columns;
+    for (const fb::ColumnInfo &c : m_selectColumns)
+        columns << QLatin1Char('"') + QString(c.name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                       QLatin1Char('"');
+    const ParamSql insert(text + QStringLiteral("\nreturning ") + columns.join(QStringLiteral(", ")));
+    std::vector<fb::ColumnInfo> params;
+    describeParams(insert.names(), nullptr, &m_editBuffer, params);
+    fb::Statement st(*m_transaction, insert.positional(), std::move(params), m_selectColumns);
+    bindParams(st, insert.names(), &m_rows[m_current], &m_editBuffer);
+    st.execute();
+    if (!st.fetch())
+        return;
+    for (int c = 0; c < st.columnCount(); ++c)
+        if (Field *f = findField(st.column(c).alias))
+            m_editBuffer[f->index()] = st.value(c);
 }
 
 const ModifyStatement &DataSet::modifyStatement() const

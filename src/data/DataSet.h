@@ -214,6 +214,9 @@ private:
     bool write(const ParamSql &sql, const Row *row, const std::vector<QVariant> *newValues, bool tellReached);
     // The parameters as the fields they name describe them; false when one is of no known kind.
     void openRows(bool readRows);
+    bool hasDetails() const;
+    bool insertReturnsRow() const;
+    void insertReturningRow(bool keyByInsert);
     bool describeParams(const QStringList &names, const Row *row, const std::vector<QVariant> *newValues,
                         std::vector<fb::ColumnInfo> &params) const;
     QVariant paramValue(const QString &name, const Row *row, const std::vector<QVariant> *newValues) const;
@@ -264,6 +267,8 @@ private:
     std::vector<int> m_fieldToColumn;
     int m_columnFields = 0;
     std::unique_ptr<fb::Statement> m_cursor;
+    // The columns of the select as the server described them at the last open.
+    std::vector<fb::ColumnInfo> m_selectColumns;
     fb::RowStore m_store;
     // A deque: a register of many rows grows without moving the rows fetched before into new memory.
     std::deque<Row> m_rows;

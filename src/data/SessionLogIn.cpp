@@ -1,5 +1,7 @@
 #include "SessionLogIn.h"
 
+#include "fb/Statement.h"
+
 #include "Translate.h"
 #include "Session.h"
 #include "SqlStatement.h"
@@ -44,8 +46,9 @@ bool SessionLogIn::ConnectAndLogIn(bool reuseCredentials)
     m_session.UserCode = params.user.toUpper();
     try {
         data::SqlStatement version(m_data.IBTransaction1());
-        version.setSql(QStringLiteral("select * from DBVERSION"));
-        version.scalar();
+        // Whoever may read the version administers the database; asked in one request.
+        version.setSql(QStringLiteral("select count(*) from DBVERSION"));
+        version.execOneRow({fb::Statement::describedAs(fb::FieldKind::BigInt)});
         m_session.IsDbAdmin = true;
         m_session.LoggedIn = true;
     } catch (const fb::FbError &e) {
@@ -66,8 +69,13 @@ void SessionLogIn::readUser()
     q.setSql(QStringLiteral("select KASKOOD, KASNIMI, NIVOO, AGENTKOOD, AGENTNIMI, VAIKIMPROJID, PROJEKTIVALIKLUBATUD, "
                             "USERSETTINGS1 from USERSK where UPPER(KASKOOD)=:USERCODE"));
     q.setParam(QStringLiteral("USERCODE"), m_session.UserCode);
+    using fb::FieldKind;
+    const auto text = [](short characters) { return fb::Statement::describedAs(FieldKind::Text, 0, characters * 4); };
     try {
-        q.exec();
+        q.execOneRow({text(10), text(50), fb::Statement::describedAs(FieldKind::Integer),
+                      fb::Statement::describedAs(FieldKind::Integer), text(30),
+                      fb::Statement::describedAs(FieldKind::Integer), text(1),
+                      fb::Statement::describedAs(FieldKind::TextBlob)});
         if (q.next()) {
             m_session.UserCode = q.value(0).toString();
             m_session.UserName = q.value(1).toString();

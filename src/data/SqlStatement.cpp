@@ -60,6 +60,26 @@ bool SqlStatement::execOnce()
     return reached;
 }
 
+void SqlStatement::execOneRow(const std::vector<fb::ColumnInfo> &columns)
+{
+    std::vector<fb::ColumnInfo> params;
+    for (const QString &name : m_sql.names())
+        params.push_back(fb::Statement::describedAs(m_params.value(name)));
+    m_rowsAffected = 0;
+    m_statement = std::make_unique<fb::Statement>(*m_transaction, m_sql.positional(), std::move(params), columns);
+    for (int i = 0; i < m_sql.names().size() && i < m_statement->paramCount(); ++i)
+        m_statement->setValue(i, m_params.value(m_sql.names()[i]));
+    try {
+        m_statement->execute();
+    } catch (const std::exception &e) {
+        // More than one row: read as a select prepared, row by row.
+        if (!fb::Statement::isManyRowsError(e))
+            throw;
+        m_statement.reset();
+        exec();
+    }
+}
+
 bool SqlStatement::next()
 {
     return m_statement && m_statement->fetch();

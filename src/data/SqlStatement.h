@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QString>
@@ -11,6 +12,7 @@
 namespace fb {
 class Statement;
 class Transaction;
+struct ColumnInfo;
 } // namespace fb
 
 namespace data {
@@ -39,6 +41,9 @@ public:
     // Runs an insert, update or delete that reaches at most one row, in one request and without a
     // prepare: the parameters travel in the types of the values set. True when it reached a row.
     bool execOnce();
+    // Runs a select of at most one row in one request, without a prepare: the caller describes
+    // the columns it gives (fb::Statement::describedAs). next() then gives the row, if one came.
+    void execOneRow(const std::vector<fb::ColumnInfo> &columns);
     // Runs a select and gives the first column of its first row (invalid when there is none).
     QVariant scalar();
 

@@ -177,13 +177,36 @@ QByteArray Attachment::databaseInfo(const QByteArray &items)
 const QSet<QString> &Attachment::computedColumns(Transaction &tr, const QString &relation)
 {
     if (!m_computedColumnsRead) {
-        Statement st(tr, QStringLiteral("select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME) "
-                                        "from RDB$RELATION_FIELDS rf "
-                                        "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                                        "where f.RDB$COMPUTED_BLR is not null"));
-        st.execute();
-        while (st.fetch())
-            m_computedColumns[st.getString(0)].insert(st.getString(1));
+        const QString from = QStringLiteral("from RDB$RELATION_FIELDS rf "
+                                            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                            "where f.RDB$COMPUTED_BLR is not null");
+        // All of them in one text, asked in one request; a list too long for it is read row by row.
+        bool read = false;
+        try {
+            Statement all(tr,
+                          QStringLiteral("select cast(list(trim(rf.RDB$RELATION_NAME) || ascii_char(2) || "
+                                         "trim(rf.RDB$FIELD_NAME), ascii_char(1)) as varchar(32000)) ") +
+                              from,
+                          {}, {Statement::describedAs(FieldKind::Text, 0, 32000)});
+            all.execute();
+            if (all.fetch()) {
+                const QStringList columns = all.getString(0).split(QChar(1), Qt::SkipEmptyParts);
+                for (const QString &column : columns) {
+                    const QStringList parts = column.split(QChar(2));
+                    if (parts.size() == 2)
+                        m_computedColumns[parts[0]].insert(parts[1]);
+                }
+            }
+            read = true;
+        } catch (const FbError &) {
+            m_computedColumns.clear();
+        }
+        if (!read) {
+            Statement st(tr, QStringLiteral("select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME) ") + from);
+            st.execute();
+            while (st.fetch())
+                m_computedColumns[st.getString(0)].insert(st.getString(1));
+        }
         m_computedColumnsRead = true;
     }
     static const QSet<QString> none;

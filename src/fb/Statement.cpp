@@ -842,6 +842,11 @@ void Statement::execute()
         isc_dsql_exec_immed2(st, d->attachment->handlePtr(), m_transaction->handlePtr(),
                              static_cast<unsigned short>(text.size()), text.constData(), SQL_DIALECT_V6,
                              nIn ? d->in.get() : nullptr, columnCount() > 0 ? d->out.get() : nullptr);
+        // A select that found nothing: no row, no error.
+        if (st[0] == 1 && st[1] == isc_stream_eof && m_type == Type::Select) {
+            m_singletonPending = false;
+            return;
+        }
         FbError::check(st);
         m_singletonPending = columnCount() > 0;
         return;

@@ -20,8 +20,8 @@ void TDynFilterDBCombo::setList(data::DataSet *list, const QString &keyField, co
     m_list = list;
     m_keyField = keyField;
     m_listField = listField;
-    if (!list->isActive())
-        list->open();
+    // The list is read when it is first wanted (the drop-down opened, a key chosen, a key pressed),
+    // not with the window that shows the control.
     delete m_model;
     m_model = new DataSetModel(list, this);
     setModel(m_model);
@@ -31,8 +31,19 @@ void TDynFilterDBCombo::setList(data::DataSet *list, const QString &keyField, co
     // row, which would silently become part of the filter. The chosen row is found again by its key.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         const QSignalBlocker quiet(this);
-        setKeyValue(m_keptKey);
+        setModelColumn(std::max(0, m_model->columnOfField(m_listField)));
+        // A list closed (or being reopened by its filter) is not read from here.
+        if (m_list->isActive())
+            setKeyValue(m_keptKey);
+        else
+            setCurrentIndex(-1);
     });
+}
+
+void TDynFilterDBCombo::readList()
+{
+    if (m_list && !m_list->isActive())
+        m_list->open();
 }
 
 QString TDynFilterDBCombo::keyValue() const
@@ -57,6 +68,7 @@ void TDynFilterDBCombo::setKeyValue(const QString &key)
         setCurrentIndex(-1);
         return;
     }
+    readList();
     const data::Field *k = m_list->findField(m_keyField);
     for (int r = 0; k; ++r) {
         if (r >= m_list->fetchedCount() && (m_list->isFullyFetched() || m_list->fetchMore(256) == 0))
@@ -78,6 +90,7 @@ void TDynFilterDBCombo::clearValue()
 
 void TDynFilterDBCombo::showPopup()
 {
+    readList();
     if (m_list && m_list->isActive() && m_list->fetchedCount() < 7)
         m_list->fetchMore(7);
     QComboBox::showPopup();
@@ -91,13 +104,21 @@ void TDynFilterDBCombo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    readList();
     QComboBox::keyPressEvent(event);
+}
+
+void TDynFilterDBCombo::wheelEvent(QWheelEvent *event)
+{
+    readList();
+    QComboBox::wheelEvent(event);
 }
 
 bool TDynFilterDBCombo::chooseFromList(data::UserInterface *ui, const QString &caption)
 {
     if (!m_list || !ui)
         return false;
+    readList();
     data::RecordChoice choice;
     choice.caption = caption;
     choice.dataSet = m_list;

@@ -19,6 +19,7 @@ class TDynFilterDBCombo : public QComboBox
 public:
     explicit TDynFilterDBCombo(QWidget *parent = nullptr);
 
+    // The list is read when first wanted: the drop-down opened, a key set or pressed.
     void setList(data::DataSet *list, const QString &keyField, const QString &listField);
     // The chosen row's key as text; empty with none.
     QString keyValue() const;
@@ -31,14 +32,20 @@ public:
     // which starts on the row chosen now. False when the user cancelled.
     bool chooseFromList(data::UserInterface *ui, const QString &caption);
 
+    // Reads the list first, when it has not been read yet.
+    void showPopup() override;
+
 signals:
     void OnFilterChange();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void showPopup() override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Reads the list when it has not been read yet.
+    void readList();
+
     data::DataSet *m_list = nullptr;
     DataSetModel *m_model = nullptr;
     QString m_keyField;

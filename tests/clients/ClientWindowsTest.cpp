@@ -218,8 +218,8 @@ TEST_F(ClientWindowsTest, AnImpossibleDateOrNumberLeavesTheRowsAsTheyWere)
     closeWindow(list);
 }
 
-// The look-up lists a window shows are read once and kept: opening the client list a second time
-// runs the list's own statement and nothing else, and prepares nothing again.
+// The look-up lists a window shows are read once, when first wanted, and kept: opening the client
+// list a second time runs the list's own statement and nothing else, and prepares nothing again.
 TEST_F(ClientWindowsTest, OpeningTheListAgainReadsNoLookUpListAgain)
 {
     QStringList prepared, executed;
@@ -237,9 +237,17 @@ TEST_F(ClientWindowsTest, OpeningTheListAgainReadsNoLookUpListAgain)
             return sql.contains(QStringLiteral(" from %1 ").arg(QLatin1String(table)), Qt::CaseInsensitive);
         });
     };
-    // The first opening reads the filters' lists and the clients.
-    EXPECT_GE(readsTable(firstExecuted, "KL1GR"), 1) << firstExecuted.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GE(readsTable(firstExecuted, "TOOTEGR"), 1);
+    // The first opening reads the clients; a filter's drop-down reads its list when it is opened.
+    EXPECT_EQ(readsTable(firstExecuted, "KL1GR"), 0) << firstExecuted.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readsTable(firstExecuted, "TOOTEGR"), 0);
+    EXPECT_EQ(readsTable(firstExecuted, "KLIENTK"), 1);
+    for (TDynFilterDBCombo *combo : {list->dfdbcKlassif1Gr(), list->dfdbcTooteGrFilter()}) {
+        combo->showPopup();
+        EXPECT_GT(combo->count(), 0);
+        combo->hidePopup();
+    }
+    EXPECT_EQ(readsTable(executed, "KL1GR"), 1) << executed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readsTable(executed, "TOOTEGR"), 1);
     closeWindow(list);
     prepared.clear();
     executed.clear();

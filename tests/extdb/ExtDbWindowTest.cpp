@@ -197,6 +197,9 @@ protected:
     }
     static void choose(TDynFilterDBCombo *combo, const QString &text)
     {
+        // As the user does it: the drop-down opened, then a row chosen.
+        combo->showPopup();
+        combo->hidePopup();
         const int row = combo->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
         combo->setCurrentIndex(row);

@@ -450,6 +450,12 @@ TEST_F(AccessLayerTest, StatementsSentOnceRunWithoutAPrepareAndAnswerInOneRow)
             ASSERT_TRUE(gen.fetch());
             EXPECT_GE(gen.getInt(0), 0);
         }
+        // A select that finds nothing answers with no row.
+        {
+            fb::Statement none(tr, "select ID from RT where ID = -1", {}, {as(FieldKind::Integer)});
+            none.execute();
+            EXPECT_FALSE(none.fetch());
+        }
         // What the server refuses comes back as its error, the statement undone.
         {
             fb::Statement dup(tr, "insert into RT (ID, V) values (?, ?)", {as(FieldKind::Integer), as(FieldKind::Text)},

@@ -125,6 +125,8 @@ protected:
     // A group chosen as the user does it, from the drop-down.
     static void chooseGroup(TDynFilterDBCombo *c, const QString &name)
     {
+        c->showPopup();
+        c->hidePopup();
         const int i = c->findText(name);
         ASSERT_GE(i, 0) << name.toStdString();
         c->setCurrentIndex(i);
