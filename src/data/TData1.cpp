@@ -788,7 +788,9 @@ void TData1::CheckClientPerson(const DataSet &row, const QString &caption)
     SqlStatement q(*m_tr);
     q.setSql(QStringLiteral("select KLIKOOD from KLIKISIK where KLIKISIKKOOD = :KLIKISIKKOOD"));
     q.setParam(QStringLiteral("KLIKISIKKOOD"), person.value());
-    const QVariant client = q.scalar();
+    // Asked in one request.
+    q.execOneRow({fb::Statement::describedAs(fb::FieldKind::Integer)});
+    const QVariant client = q.next() ? q.value(0) : QVariant();
     if (!client.isValid() || client.toLongLong() != row.field(QStringLiteral("KLIKOOD")).asInt())
         Refuse(Translate(QStringLiteral("Kontaktisik ei ole selle kliendi kontaktisik !")), caption);
 }
@@ -799,7 +801,9 @@ bool TData1::IsClientAgent(int clientCode, int agentCode)
     q.setSql(QStringLiteral("select KLIKOOD, AGENTKOOD from KLIAGENT where KLIKOOD=:KLIKOOD and AGENTKOOD=:AGENTKOOD"));
     q.setParam(QStringLiteral("KLIKOOD"), clientCode);
     q.setParam(QStringLiteral("AGENTKOOD"), agentCode);
-    return q.scalar().isValid();
+    q.execOneRow(
+        {fb::Statement::describedAs(fb::FieldKind::Integer), fb::Statement::describedAs(fb::FieldKind::Integer)});
+    return q.next() && q.value(0).isValid();
 }
 
 void TData1::clientBeforeEdit(DataSet &client)

@@ -376,6 +376,12 @@ Statement::Statement(Transaction &transaction, const QString &sql, std::vector<C
         transaction.start();
     if (adoptKept(att))
         return;
+    // A text sent once before on this connection is prepared and kept the second time: a statement
+    // that comes again and again (a list's rows posted one by one) is compiled once.
+    if (const std::shared_ptr<StatementPool> &pool = att.statementPool(); pool && pool->sentBefore(sql)) {
+        prepare(att, transaction);
+        return;
+    }
     // Nothing of it goes back to the pool: there is no prepared statement to keep.
     d->pool.reset();
     d->attachment = &att;
@@ -437,6 +443,12 @@ Statement::Statement(Transaction &transaction, const QString &sql)
         transaction.start();
     if (adoptKept(att))
         return;
+    prepare(att, transaction);
+}
+
+void Statement::prepare(Attachment &att, Transaction &transaction)
+{
+    const QString &sql = m_sql;
     if (prepareObserver())
         prepareObserver()(sql);
     if (Trace::enabled())
@@ -520,6 +532,17 @@ StatementPool::~StatementPool() = default;
 void StatementPool::clear()
 {
     m_idle.clear();
+    m_sentOnce.clear();
+}
+
+bool StatementPool::sentBefore(const QString &sql)
+{
+    if (m_sentOnce.contains(sql))
+        return true;
+    if (m_sentOnce.size() >= 4 * Capacity)
+        m_sentOnce.clear();
+    m_sentOnce.insert(sql);
+    return false;
 }
 
 bool StatementPool::changesSchema(const QString &sql)

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -164,6 +165,7 @@ private:
     friend class StatementPool;
     struct Impl;
     bool adoptKept(Attachment &attachment);
+    void prepare(Attachment &attachment, Transaction &transaction);
     void bindResultBuffers();
     void checkColumn(int i) const;
     void checkParam(int i) const;
@@ -201,9 +203,12 @@ public:
 private:
     friend class Statement;
     std::unique_ptr<Statement::Impl> take(const QString &sql);
+    // Whether the text was sent once before on the connection; notes it when not.
+    bool sentBefore(const QString &sql);
     void put(const QString &sql, std::unique_ptr<Statement::Impl> statement);
 
     std::vector<std::pair<QString, std::unique_ptr<Statement::Impl>>> m_idle; // oldest first
+    QSet<QString> m_sentOnce;
 };
 
 } // namespace fb

@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 #include "TempDatabase.h"
@@ -172,6 +173,61 @@ TEST_F(DataSetTest, InsertPostDrawsTheKeyRereadsTheRowAndCommits)
     ds->remove();
     EXPECT_TRUE(ds->isEmpty());
     EXPECT_EQ(countOnOtherConnection(QStringLiteral("select count(*) from KLIENTK where KLIKOOD = %1").arg(key)), 0);
+}
+
+// A dataset whose refresh reads its table's whole row gets the new row back with its insert: the
+// key drawn by the insert itself, the server's computed columns and defaults with it, in one
+// statement. A select with a column of another table re-reads the row as before.
+TEST_F(DataSetTest, InsertReturnsTheNewRowWhenTheRefreshReadsTheWholeRow)
+{
+    QStringList executed;
+    fb::Statement::setExecuteObserver([&](const QString &sql) { executed << sql.simplified(); });
+    const auto quiet = qScopeGuard([] { fb::Statement::setExecuteObserver({}); });
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "a column of another table" : "the table's own columns");
+        DataSet ds(*tr, QStringLiteral("taUusKlient"));
+        ds.setSelectSql(joined ? QStringLiteral("select K.*, (select RIIGINIMI from RIIK where RIIKID = 1) as RIIK "
+                                                "from KLIENTK K where KLIKOOD = :KLIKOOD")
+                               : QStringLiteral("select * from KLIENTK where KLIKOOD = :KLIKOOD"));
+        ds.setRefreshSql(QStringLiteral("select * from KLIENTK where KLIKOOD = :KLIKOOD"));
+        ds.setInsertSql(QStringLiteral("insert into KLIENTK (KLIKOOD, KLINIMI, LINNVALDKOOD) "
+                                       "values (:KLIKOOD, :KLINIMI, :LINNVALDKOOD)"));
+        ds.setGenerator(QStringLiteral("KLIKOOD"), QStringLiteral("KLIENTK_KLIKOOD_GEN"));
+        ds.afterPost.push_back([](DataSet &d) { data::SaveChangesAfterPost(d); });
+        ds.setParam(QStringLiteral("KLIKOOD"), -1);
+        ds.openEmpty();
+        EXPECT_EQ(ds.fetchedCount(), 0);
+        ds.append();
+        ds.field("KLINIMI").setText(QStringLiteral("Tagasi tulnud rida"));
+        ds.field("LINNVALDKOOD").setText(QStringLiteral("2"));
+        executed.clear();
+        ds.post();
+        const QStringList posted = executed;
+        const int key = static_cast<int>(ds.field("KLIKOOD").asInt());
+        EXPECT_GT(key, 3000);
+        EXPECT_EQ(ds.field("LINNVALDNIMI").asString(), QStringLiteral("Tartu")); // computed by the server
+        EXPECT_EQ(ds.field("KLIENTAKTIIVNE").asString(), QStringLiteral("Y"));   // the column's default
+        EXPECT_EQ(countOnOtherConnection(
+                      QStringLiteral("select count(*) from KLIENTK where KLIKOOD = %1 and LINNVALDKOOD = 2").arg(key)),
+                  1);
+        // The other cases count the clients beyond the register: the row goes again.
+        {
+            fb::Statement del(*tr, QStringLiteral("delete from KLIENTK where KLIKOOD = ?"));
+            del.setInt(0, key);
+            del.execute();
+            tr->commitRetaining();
+        }
+        if (joined) {
+            ASSERT_EQ(posted.size(), 3) << posted.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(posted[0].contains(QStringLiteral("gen_id")));
+            EXPECT_TRUE(posted[2].startsWith(QStringLiteral("select * from KLIENTK")));
+        } else {
+            ASSERT_EQ(posted.size(), 1) << posted.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(posted[0].startsWith(QStringLiteral("insert into KLIENTK")));
+            EXPECT_TRUE(posted[0].contains(QStringLiteral("gen_id(KLIENTK_KLIKOOD_GEN, 1)")));
+            EXPECT_TRUE(posted[0].contains(QStringLiteral("returning")));
+        }
+    }
 }
 
 TEST_F(DataSetTest, RefusedPostKeepsTheRowAndCommitsNothing)

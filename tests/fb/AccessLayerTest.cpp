@@ -440,8 +440,13 @@ TEST_F(AccessLayerTest, StatementsSentOnceRunWithoutAPrepareAndAnswerInOneRow)
             return up.fetch() && !up.isNull(0);
         };
         EXPECT_FALSE(changed(500, QStringLiteral("Jõhvi")));
+        EXPECT_TRUE(prepared.isEmpty());
+        // The same text a second time is prepared and kept, and taken from then on.
         EXPECT_FALSE(changed(501, QStringLiteral("Jõhvi õäöüÕ")));
+        EXPECT_EQ(prepared, QStringList{update});
         EXPECT_TRUE(changed(500, QStringLiteral("Jõhvi õäöüÕ")));
+        EXPECT_EQ(prepared, QStringList{update});
+        prepared.clear();
         // A result of one row: the next value of a generator.
         {
             fb::Statement gen(tr, "select gen_id(KONTAKT_KONTAKTID_GEN, 0) from RDB$DATABASE", {},
@@ -472,7 +477,7 @@ TEST_F(AccessLayerTest, StatementsSentOnceRunWithoutAPrepareAndAnswerInOneRow)
             dup.setString(1, QString(21, QLatin1Char('x')));
             EXPECT_THROW(dup.execute(), fb::FbError);
         }
-        EXPECT_TRUE(prepared.isEmpty());
+        EXPECT_TRUE(prepared.isEmpty()) << prepared.join(QLatin1Char('\n')).toStdString();
         {
             fb::Statement count(tr, "select count(*) from RT where ID between 500 and 502");
             count.execute();
