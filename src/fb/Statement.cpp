@@ -376,9 +376,11 @@ Statement::Statement(Transaction &transaction, const QString &sql, std::vector<C
         transaction.start();
     if (adoptKept(att))
         return;
-    // A text sent once before on this connection is prepared and kept the second time: a statement
-    // that comes again and again (a list's rows posted one by one) is compiled once.
-    if (const std::shared_ptr<StatementPool> &pool = att.statementPool(); pool && pool->sentBefore(sql)) {
+    // A write sent once before on this connection is prepared and kept the second time: a statement
+    // that comes again and again (a list's rows posted one by one) is compiled once. A select of one
+    // row stays one request each time.
+    if (const std::shared_ptr<StatementPool> &pool = att.statementPool();
+        pool && typeOfText(sql) != Type::Select && pool->sentBefore(sql)) {
         prepare(att, transaction);
         return;
     }
