@@ -1,7 +1,10 @@
 #include "ClientFilter.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
+#include "data/AgentClients.h"
 #include "data/CaseFold.h"
 #include "data/DataError.h"
 #include "data/DataSet.h"
@@ -57,7 +60,7 @@ struct Plan
     bool distinct = false;
 };
 
-Plan plan(const ClientFilterValues &v)
+Plan plan(const ClientFilterValues &v, data::DataSet &clients)
 {
     Plan p;
     auto add = [&p](const QString &key, const QString &value, const QString &shown, const QString &condition) {
@@ -66,10 +69,10 @@ Plan plan(const ClientFilterValues &v)
 
     const QString agent = ClientFilter::KeyText(v.agentCode);
     if (!agent.isEmpty()) {
-        add(AgentKood, agent, v.agentName,
-            QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
-                           "KLIAGENT.AGENTKOOD=") +
-                agent + QLatin1Char(')'));
+        const data::AgentClients own = data::AgentClients::For(clients.transaction(), agent.toLongLong());
+        add(AgentKood, agent, v.agentName, own.where);
+        if (!own.table.isEmpty())
+            p.tables << own.table;
     } else if (v.noAgent) {
         add(AgentPuudub, QString(), QString(),
             QStringLiteral("NOT EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood)"));
@@ -144,7 +147,9 @@ Plan plan(const ClientFilterValues &v)
         }
         // With the classifiers' table joined in as well, the list with a product criterion has always
         // shown a client once, however many classifiers of the group it has.
-        p.distinct = !p.tables.isEmpty();
+        // (An agent is named once per client: its table joined in repeats no client.)
+        p.distinct = std::any_of(p.tables.cbegin(), p.tables.cend(),
+                                 [](const QString &t) { return t != QLatin1String("KLIAGENT"); });
     }
     // A date that does not parse throws the conversion's own message; an empty field adds nothing.
     if (const QDate date = data::ParseUserDate(v.dateAdded); date.isValid()) {
@@ -200,7 +205,7 @@ QString ClientFilter::KeyText(const QString &key)
 
 ClientFilterResult ClientFilter::Apply(data::DataSet &clients, const ClientFilterValues &values)
 {
-    const Plan p = plan(values);
+    const Plan p = plan(values, clients);
     data::TMySQLDataSetFilter &entry = data::FilterFor(clients);
     ClientFilterResult result;
     result.applied = data::ApplyAtoms(entry, p.atoms, &result.where, p.tables, p.distinct);

@@ -48,9 +48,10 @@ struct ClientFilterValues
 };
 
 // The filter as applied: the conditions joined, the tables the conditions join in and whether the
-// rows are made distinct. The agent and product criteria ask with EXISTS and join nothing; the
-// classifier group joins its table and lists a client once per classifier of the group, unless a
-// product criterion is chosen too (the rows are made distinct then).
+// rows are made distinct. The product criterion asks with EXISTS and joins nothing; the agent
+// criterion joins the agents' table for an agent of few clients and asks with EXISTS otherwise
+// (data::AgentClients); the classifier group joins its table and lists a client once per classifier
+// of the group, unless a product criterion is chosen too (the rows are made distinct then).
 struct ClientFilterResult
 {
     bool applied = false;

@@ -258,9 +258,12 @@ bool ApplyWhere(DataSet &dataSet, const QString &where)
 bool ApplyOrder(DataSet &dataSet, const QString &order)
 {
     TMySQLDataSetFilter &entry = FilterFor(dataSet);
-    if (!RewriteSelect(entry, entry.appliedWhere, order, entry.appliedDistinct, entry.appliedTables))
+    QString full = order;
+    if (!full.isEmpty() && !entry.orderTieBreak.isEmpty() && !containsWord(full, entry.orderTieBreak))
+        full += QStringLiteral(", ") + entry.orderTieBreak;
+    if (!RewriteSelect(entry, entry.appliedWhere, full, entry.appliedDistinct, entry.appliedTables))
         return false;
-    entry.appliedOrder = order;
+    entry.appliedOrder = full;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "TData1.h"
 
+#include "AgentClients.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -438,6 +440,8 @@ void TData1::createDataSets()
 
     // Clients and their detail rows.
     DataSet &clients = make("taKliendid", "select KLIENTK.* from KLIENTK\norder by KLIENTK.KLIKOOD\n");
+    // Clients of one name come in the order of their codes, however the list is asked.
+    FilterFor(clients).orderTieBreak = QStringLiteral("KLIENTK.KLIKOOD");
     makeEditable(clients, "KLIENTK", ClientColumnList, {"KLIKOOD"}, "KLIENTK_KLIKOOD_GEN");
     m_dsKliendid = std::make_unique<DataSource>(&clients);
     AttachClientRules(clients);
@@ -1189,12 +1193,11 @@ void TData1::SetSessionFilters()
     BeginFilter(persons);
     BeginFilter(interviews);
     if (a > 0 && m_session->DefaultAgentFilter) {
-        // Asked with EXISTS as the list's own agent criterion does: the list walks its sort order and
-        // stops at the first screen, also when it is sorted by name.
-        SetAtom(clients, QStringLiteral("AgentKood"), av, QString(),
-                QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
-                               "KLIAGENT.AGENTKOOD=%1)")
-                    .arg(a));
+        // Asked as the list's own agent criterion asks it.
+        const AgentClients own = AgentClients::For(*m_tr, a);
+        SetAtom(clients, QStringLiteral("AgentKood"), av, QString(), own.where);
+        if (!own.table.isEmpty())
+            AddTable(clients, own.table);
         TMySQLDataSetFilter &c = FilterFor(*taKontaktid());
         BeginFilter(c);
         SetAtom(c, QStringLiteral("AgentKood"), av, QString(), QStringLiteral("AgentKood=") + av);

@@ -40,6 +40,8 @@ struct TMySQLDataSetFilter
 
     QString appliedWhere;
     QString appliedOrder;
+    // Put after a sort that does not hold it already, so that equal values come in a fixed order.
+    QString orderTieBreak;
     QString appliedTables;
     bool appliedDistinct = false;
     FilterAtomList appliedAtoms;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QApplication>
 
 #include "RecordingMain.h"
 #include "ScriptedUserInterface.h"
 #include "ClientsDatabase.h"
 #include "TempDatabase.h"
+#include "data/AgentClients.h"
 #include "WindowDriver.h"
 #include "clients/ClientFilter.h"
 #include "clients/ContactPersonFilter.h"
@@ -162,17 +165,34 @@ TEST_F(ClientFilterTest, TheFilterGivesItsConditionTablesAndDistinct)
     v.productGroupId = "1";
     v.productId = "1";
     v.refinementId = "1";
+    // The products are asked with EXISTS; the agent, who has few clients, joins its table, which
+    // repeats no client: no DISTINCT needed either way.
     const clients::ClientFilterResult r = ClientFilter::Apply(list, v);
     ASSERT_TRUE(r.applied);
-    // The agent and the products are asked with EXISTS: no table joined, no DISTINCT needed.
-    EXPECT_EQ(r.where, QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
-                                      "KLIAGENT.AGENTKOOD=7) AND KLIENTK.KlientAktiivne='Y' AND EXISTS (select 1 "
+    EXPECT_EQ(r.where, QStringLiteral("KLIAGENT.KliKood=KLIENTK.KliKood and KLIAGENT.AGENTKOOD=7 AND "
+                                      "KLIENTK.KlientAktiivne='Y' AND EXISTS (select 1 "
                                       "from KLITOODE where KLITOODE.KliKood = KLIENTK.KliKood and KLITOODE.TooteID=1 "
                                       "AND KLITOODE.TooteLisaID=1)"));
-    EXPECT_EQ(r.extraTables, QString());
+    EXPECT_EQ(r.extraTables, QStringLiteral("KLIAGENT"));
     EXPECT_FALSE(r.distinct);
     EXPECT_FALSE(list.selectSql().contains(QStringLiteral("DISTINCT"), Qt::CaseInsensitive));
     EXPECT_EQ(codes(list), QList<int>{5});
+    {
+        // An agent of many clients is asked with EXISTS.
+        const int few = data::AgentClients::FewLimit();
+        const auto restore = qScopeGuard([few] { data::AgentClients::SetFewLimit(few); });
+        data::AgentClients::SetFewLimit(0);
+        const clients::ClientFilterResult many = ClientFilter::Apply(list, v);
+        ASSERT_TRUE(many.applied);
+        EXPECT_EQ(many.where,
+                  QStringLiteral("EXISTS (select 1 from KLIAGENT where KLIAGENT.KliKood=KLIENTK.KliKood and "
+                                 "KLIAGENT.AGENTKOOD=7) AND KLIENTK.KlientAktiivne='Y' AND EXISTS (select 1 "
+                                 "from KLITOODE where KLITOODE.KliKood = KLIENTK.KliKood and KLITOODE.TooteID=1 "
+                                 "AND KLITOODE.TooteLisaID=1)"));
+        EXPECT_EQ(many.extraTables, QString());
+        EXPECT_FALSE(many.distinct);
+        EXPECT_EQ(codes(list), QList<int>{5});
+    }
 
     // The classifier group alone joins its table (a client comes once per classifier of the group).
     ClientFilterValues g;

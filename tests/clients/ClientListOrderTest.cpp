@@ -1,5 +1,6 @@
-// The client list's agent and product criteria ask with EXISTS and the list sorted by name walks the
-// name index. The rows and their order are those of the statements the list used to send (the agent's
+// The client list's product criterion asks with EXISTS, its agent criterion joins the agents' table
+// for an agent of few clients and asks with EXISTS for one of many, and the list sorted by name walks
+// the name index. The rows and their order are those of the statements the list used to send (the agent's
 // and the products' tables joined in, DISTINCT against a client with several products), compared row
 // by row, every column, on clients with several agents and products, with names shared by several
 // clients and rows stored in another order than their codes. (Client names are never empty: the
@@ -7,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "RecordingMain.h"
 #include "ScriptedUserInterface.h"
 #include "TempDatabase.h"
+#include "data/AgentClients.h"
 #include "clients/ClientFilter.h"
 #include "data/DataSet.h"
 #include "data/FilterBuilder.h"
@@ -265,17 +269,29 @@ TEST_F(ClientListOrderTest, EachCriterionGivesTheRowsAndOrderOfTheJoinedStatemen
 {
     data::DataSet &list = *module->taKliendid();
     list.open();
-    for (const Case &c : cases()) {
-        ClientFilterValues v;
-        v.active.clear();
-        c.set(v);
-        const clients::ClientFilterResult r = ClientFilter::Apply(list, v);
-        ASSERT_TRUE(r.applied) << c.what;
-        EXPECT_EQ(r.distinct, c.distinct) << c.what;
-        expectSameRows(list, c.byCode, c.what, c.distinct, QStringLiteral("KLIKOOD"));
-        ASSERT_TRUE(data::ApplyOrder(list, QStringLiteral("KLIENTK.KLINIMI"))) << c.what;
-        expectSameRows(list, c.byName, c.what, c.distinct, QStringLiteral("KLINIMI"));
-        ASSERT_TRUE(data::ApplyOrder(list, QString())) << c.what;
+    // An agent of few clients is joined in, one of many asked with EXISTS: the same rows either way.
+    const int few = data::AgentClients::FewLimit();
+    const auto restore = qScopeGuard([few] { data::AgentClients::SetFewLimit(few); });
+    for (const int limit : {few, 0}) {
+        data::AgentClients::SetFewLimit(limit);
+        for (const Case &c : cases()) {
+            SCOPED_TRACE(limit == 0 ? "agent asked with EXISTS" : "agent joined");
+            ClientFilterValues v;
+            v.active.clear();
+            c.set(v);
+            const clients::ClientFilterResult r = ClientFilter::Apply(list, v);
+            ASSERT_TRUE(r.applied) << c.what;
+            EXPECT_EQ(r.distinct, c.distinct) << c.what;
+            expectSameRows(list, c.byCode, c.what, c.distinct, QStringLiteral("KLIKOOD"));
+            ASSERT_TRUE(data::ApplyOrder(list, QStringLiteral("KLIENTK.KLINIMI"))) << c.what;
+            expectSameRows(list, c.byName, c.what, c.distinct, QStringLiteral("KLINIMI"));
+            ASSERT_TRUE(data::ApplyOrder(list, QString())) << c.what;
+            if (QString::fromLatin1(c.what).startsWith(QLatin1String("agent"))) {
+                ClientFilter::Apply(list, v);
+                EXPECT_EQ(list.selectSql().contains(QStringLiteral("EXISTS (select 1 from KLIAGENT")), limit == 0)
+                    << list.selectSql().toStdString();
+            }
+        }
     }
 }
 
@@ -287,16 +303,23 @@ TEST_F(ClientListOrderTest, ClientsOfOneNameComeInTheOrderOfTheirCodes)
 {
     data::DataSet &list = *module->taKliendid();
     list.open();
-    ClientFilterValues v;
-    v.active.clear();
-    v.agentCode = QStringLiteral("7");
-    ASSERT_TRUE(ClientFilter::Apply(list, v).applied);
-    ASSERT_TRUE(data::ApplyOrder(list, QStringLiteral("KLIENTK.KLINIMI")));
-    EXPECT_EQ(listed(list), (QList<int>{7, 8, 12, 4, 1, 2, 3, 5, 9, 10}));
-    v.productGroupId = QStringLiteral("1");
-    ASSERT_TRUE(ClientFilter::Apply(list, v).applied);
-    EXPECT_EQ(listed(list), (QList<int>{7, 8, 4, 1, 2, 3, 5, 9}));
-    EXPECT_NE(list.selectSql().indexOf(QStringLiteral("ORDER BY KLIENTK.KLINIMI")), -1);
+    const int few = data::AgentClients::FewLimit();
+    const auto restore = qScopeGuard([few] { data::AgentClients::SetFewLimit(few); });
+    for (const int limit : {few, 0}) {
+        SCOPED_TRACE(limit == 0 ? "agent asked with EXISTS" : "agent joined");
+        data::AgentClients::SetFewLimit(limit);
+        ASSERT_TRUE(data::ApplyOrder(list, QString()));
+        ClientFilterValues v;
+        v.active.clear();
+        v.agentCode = QStringLiteral("7");
+        ASSERT_TRUE(ClientFilter::Apply(list, v).applied);
+        ASSERT_TRUE(data::ApplyOrder(list, QStringLiteral("KLIENTK.KLINIMI")));
+        EXPECT_EQ(listed(list), (QList<int>{7, 8, 12, 4, 1, 2, 3, 5, 9, 10}));
+        v.productGroupId = QStringLiteral("1");
+        ASSERT_TRUE(ClientFilter::Apply(list, v).applied);
+        EXPECT_EQ(listed(list), (QList<int>{7, 8, 4, 1, 2, 3, 5, 9}));
+        EXPECT_NE(list.selectSql().indexOf(QStringLiteral("ORDER BY KLIENTK.KLINIMI, KLIENTK.KLIKOOD")), -1);
+    }
 }
 
 // The list as the log-in opens it for an agent (the session's own filter), then sorted by name.
@@ -316,8 +339,9 @@ TEST_F(ClientListOrderTest, TheSessionsAgentFilterSortedByNameGivesTheRowsOfTheJ
                    "KLIAGENT.AGENTKOOD=7 AND KlientAktiivne='Y'\nORDER BY KLIENTK.KLINIMI\n",
                    "session filter by name", false, QStringLiteral("KLINIMI"));
     EXPECT_EQ(listed(list), (QList<int>{7, 8, 4, 2, 3, 5, 9, 10}));
-    // The panel restored from the session's filter and applied shows the same.
-    EXPECT_FALSE(list.selectSql().contains(QStringLiteral(", KLIAGENT")));
+    // The panel restored from the session's filter and applied shows the same. Agent 7 has few
+    // clients: its table is joined in.
+    EXPECT_TRUE(list.selectSql().contains(QStringLiteral(", KLIAGENT"))) << list.selectSql().toStdString();
     ASSERT_TRUE(ClientFilter::Apply(list, ClientFilter::Restore(data::FilterFor(list))).applied);
     EXPECT_EQ(listed(list), (QList<int>{7, 8, 4, 2, 3, 5, 9, 10}));
 }
