@@ -6,6 +6,25 @@
 
 namespace data {
 
+namespace {
+
+// The parameters as the values set for them describe them, for a statement sent without a prepare.
+std::vector<fb::ColumnInfo> describedBy(const ParamSql &sql, const QHash<QString, QVariant> &values)
+{
+    std::vector<fb::ColumnInfo> params;
+    for (const QString &name : sql.names())
+        params.push_back(fb::Statement::describedAs(values.value(name)));
+    return params;
+}
+
+void bind(fb::Statement &statement, const ParamSql &sql, const QHash<QString, QVariant> &values)
+{
+    for (int i = 0; i < sql.names().size() && i < statement.paramCount(); ++i)
+        statement.setValue(i, values.value(sql.names()[i]));
+}
+
+} // namespace
+
 SqlStatement::SqlStatement(fb::Transaction &transaction) : m_transaction(&transaction) {}
 
 SqlStatement::~SqlStatement() = default;
@@ -22,8 +41,7 @@ void SqlStatement::exec()
 {
     if (!m_statement)
         m_statement = std::make_unique<fb::Statement>(*m_transaction, m_sql.positional());
-    for (int i = 0; i < m_sql.names().size() && i < m_statement->paramCount(); ++i)
-        m_statement->setValue(i, m_params.value(m_sql.names()[i]));
+    bind(*m_statement, m_sql, m_params);
     m_rowsAffected = 0;
     m_statement->execute();
     const auto type = m_statement->type();
@@ -43,17 +61,14 @@ bool SqlStatement::execOnce()
 {
     const QString text = m_sql.positional();
     const QString asking = fb::Statement::askingForReachedRow(text);
-    std::vector<fb::ColumnInfo> params;
-    for (const QString &name : m_sql.names())
-        params.push_back(fb::Statement::describedAs(m_params.value(name)));
+    std::vector<fb::ColumnInfo> params = describedBy(m_sql, m_params);
     std::vector<fb::ColumnInfo> results;
     if (!asking.isEmpty())
         results.push_back(fb::Statement::describedAs(fb::FieldKind::Integer));
     m_statement.reset();
     m_rowsAffected = 0;
     fb::Statement st(*m_transaction, asking.isEmpty() ? text : asking, std::move(params), std::move(results));
-    for (int i = 0; i < m_sql.names().size() && i < st.paramCount(); ++i)
-        st.setValue(i, m_params.value(m_sql.names()[i]));
+    bind(st, m_sql, m_params);
     st.execute();
     const bool reached = asking.isEmpty() || st.reachedRow();
     m_rowsAffected = reached ? 1 : 0;
@@ -62,13 +77,10 @@ bool SqlStatement::execOnce()
 
 void SqlStatement::execOneRow(const std::vector<fb::ColumnInfo> &columns)
 {
-    std::vector<fb::ColumnInfo> params;
-    for (const QString &name : m_sql.names())
-        params.push_back(fb::Statement::describedAs(m_params.value(name)));
+    std::vector<fb::ColumnInfo> params = describedBy(m_sql, m_params);
     m_rowsAffected = 0;
     m_statement = std::make_unique<fb::Statement>(*m_transaction, m_sql.positional(), std::move(params), columns);
-    for (int i = 0; i < m_sql.names().size() && i < m_statement->paramCount(); ++i)
-        m_statement->setValue(i, m_params.value(m_sql.names()[i]));
+    bind(*m_statement, m_sql, m_params);
     try {
         m_statement->execute();
     } catch (const std::exception &e) {
