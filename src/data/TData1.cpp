@@ -441,7 +441,9 @@ void TData1::createDataSets()
     // Clients and their detail rows.
     DataSet &clients = make("taKliendid", "select KLIENTK.* from KLIENTK\norder by KLIENTK.KLIKOOD\n");
     // Clients of one name come in the order of their codes, however the list is asked.
-    FilterFor(clients).orderTieBreak = QStringLiteral("KLIENTK.KLIKOOD");
+    // Named, not joined: a filter left by an earlier module of the run is taken up only when the list
+    // is filtered, as before.
+    FilterForName(clients.name()).orderTieBreak = QStringLiteral("KLIENTK.KLIKOOD");
     makeEditable(clients, "KLIENTK", ClientColumnList, {"KLIKOOD"}, "KLIENTK_KLIKOOD_GEN");
     m_dsKliendid = std::make_unique<DataSource>(&clients);
     AttachClientRules(clients);
